@@ -1,0 +1,121 @@
+#include "client/app/Messages.h"
+
+#include "client/app/Language.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon iconOf(MessageSink::Kind kind)
+{
+    switch (kind) {
+    case MessageSink::Kind::Information: return QMessageBox::Information;
+    case MessageSink::Kind::Warning: return QMessageBox::Warning;
+    case MessageSink::Kind::Error: return QMessageBox::Critical;
+    case MessageSink::Kind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox* makeBox(MessageSink::Kind kind, const QString& text)
+{
+    auto* box = new QMessageBox(iconOf(kind), Messages::title(), text, QMessageBox::NoButton,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setLayoutDirection(Language::direction());
+    return box;
+}
+
+class BoxSink : public MessageSink {
+public:
+    void show(Kind kind, const QString& text) override
+    {
+        QMessageBox* box = makeBox(kind, text);
+        box->addButton(QMessageBox::Ok);
+        box->show();
+    }
+
+    void ask(Kind kind, const QString& text, const QStringList& captions,
+             std::function<void(int)> answer) override
+    {
+        QMessageBox* box = makeBox(kind, text);
+        QList<QAbstractButton*> buttons;
+        // One role for all keeps the buttons in creation order.
+        for (const QString& c : captions)
+            buttons << box->addButton(c, QMessageBox::ActionRole);
+        if (!buttons.isEmpty()) {
+            box->setEscapeButton(buttons.first());
+            box->setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
+        }
+        QObject::connect(box, &QMessageBox::buttonClicked, box,
+                         [buttons, answer](QAbstractButton* b) {
+                             const int i = int(buttons.indexOf(b));
+                             if (answer)
+                                 answer(i < 0 ? 0 : i);
+                         });
+        box->show();
+    }
+};
+
+BoxSink& boxes()
+{
+    static BoxSink s;
+    return s;
+}
+
+MessageSink* g_sink = nullptr;
+
+} // namespace
+
+namespace Messages {
+
+QString title() { return QStringLiteral("Attendance System"); }
+
+MessageSink* sink() { return g_sink ? g_sink : &boxes(); }
+
+MessageSink* setSink(MessageSink* s)
+{
+    MessageSink* old = g_sink;
+    g_sink = s;
+    return old;
+}
+
+void info(const QString& text) { sink()->show(MessageSink::Kind::Information, text); }
+void warning(const QString& text) { sink()->show(MessageSink::Kind::Warning, text); }
+void error(const QString& text) { sink()->show(MessageSink::Kind::Error, text); }
+
+void ask(MessageSink::Kind kind, const QString& text, const QStringList& captions,
+         std::function<void(int)> answer)
+{
+    sink()->ask(kind, text, captions, std::move(answer));
+}
+
+} // namespace Messages
+
+MessageRecorder::MessageRecorder() { previous_ = Messages::setSink(this); }
+
+MessageRecorder::~MessageRecorder() { Messages::setSink(previous_); }
+
+void MessageRecorder::show(Kind kind, const QString& text) { entries.append({kind, text, {}}); }
+
+void MessageRecorder::ask(Kind kind, const QString& text, const QStringList& captions,
+                          std::function<void(int)> answer)
+{
+    entries.append({kind, text, captions});
+    const int a = answers.isEmpty() ? 0 : answers.takeFirst();
+    if (answer)
+        answer(a);
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const Entry& e : entries)
+        out << e.text;
+    return out;
+}
+
+QString MessageRecorder::last() const { return entries.isEmpty() ? QString() : entries.last().text; }

@@ -1,0 +1,120 @@
+#include "client/app/Windows.h"
+
+#include "client/app/TFrmLoading.h"
+#include "client/app/TMain.h"
+#include "client/session/TLoginDB.h"
+#include "client/session/TLoginUS.h"
+
+#include <QPointer>
+
+namespace {
+
+template <class T> QWidget* make() { return new T; }
+
+struct Row {
+    const char* name;
+    QWidget* (*create)();
+};
+
+// The one place that fixes which windows exist and in which order they are created.
+const Row kOrder[] = {
+    {"TFrmLoading", make<TFrmLoading>},
+    {"TLoginDB", make<TLoginDB>},
+    {"TLoginUS", make<TLoginUS>},
+    {"TMain", make<TMain>},
+    {"TFrmCompany", nullptr},
+    {"TAbout", nullptr},
+    {"TNamesVacation", nullptr},
+    {"TBranch", nullptr},
+    {"TJobs", nullptr},
+    {"TSections", nullptr},
+    {"TApoEmps", nullptr},
+    {"THolidays", nullptr},
+    {"TEmps", nullptr},
+    {"TWorkGroup", nullptr},
+    {"TWorkDate", nullptr},
+    {"TDetailed", nullptr},
+    {"TSetting", nullptr},
+    {"TFrmPreview", nullptr},
+    {"TDaily", nullptr},
+    {"TDelayCheckout", nullptr},
+    {"TAbsence", nullptr},
+    {"TNotComplite", nullptr},
+    {"TMonthly", nullptr},
+    {"TVacations", nullptr},
+    {"TAdmins", nullptr},
+    {"TAddFPManule", nullptr},
+    {"TResetPass", nullptr},
+    {"TSellarys", nullptr},
+    {"TLoan", nullptr},
+    {"TDiscount", nullptr},
+    {"TRewards", nullptr},
+    {"TFRegister", nullptr},
+};
+
+struct Made {
+    QString name;
+    QPointer<QWidget> w;
+};
+QList<Made>& made()
+{
+    static QList<Made> m;
+    return m;
+}
+
+} // namespace
+
+namespace Windows {
+
+void createAll()
+{
+    for (const Row& r : kOrder) {
+        if (!r.create || byName(QLatin1String(r.name)))
+            continue;
+        QWidget* w = r.create();
+        // Register before the next window is built, so later constructors can find it.
+        made().append({QString::fromLatin1(w->metaObject()->className()), w});
+    }
+}
+
+void destroyAll()
+{
+    QList<Made> m = made();
+    made().clear();
+    for (auto it = m.rbegin(); it != m.rend(); ++it)
+        delete it->w.data();
+}
+
+bool created() { return !made().isEmpty(); }
+
+QWidget* byName(const QString& className)
+{
+    for (const Made& m : made())
+        if (m.name == className)
+            return m.w;
+    return nullptr;
+}
+
+QList<QWidget*> all()
+{
+    QList<QWidget*> out;
+    for (const Made& m : made())
+        if (m.w)
+            out << m.w;
+    return out;
+}
+
+QStringList order()
+{
+    QStringList out;
+    for (const Row& r : kOrder)
+        out << QString::fromLatin1(r.name);
+    return out;
+}
+
+TFrmLoading* loading() { return get<TFrmLoading>(); }
+TLoginDB* loginDB() { return get<TLoginDB>(); }
+TLoginUS* loginUS() { return get<TLoginUS>(); }
+TMain* main() { return get<TMain>(); }
+
+} // namespace Windows

@@ -1,0 +1,72 @@
+#pragma once
+// The reply handling that every record window shares, written once:
+//   GET_<entity>  list read: clear the list view, one row per object
+//   INS_<entity>  insert: new row captioned with the identifier, columns from the boxes
+//   SET_<entity>  update: selected row takes the box values (no selection: read the list again)
+//   DEL_<entity>  delete: selected row removed (no selection: read the list again)
+// and the session-expired path for the reply "not_login".  A reply word beginning with
+// "error_", an insert reply that is not an identifier, or a list that is not JSON of the
+// expected shape shows its message and changes no row and no box.
+//
+// A record window fills a Binding in its constructor and installs it:
+//
+//   RecordReplies::Binding b;
+//   b.entity   = "BRANCH";                 // tags GET_BRANCH, INS_BRANCH, SET_BRANCH, DEL_BRANCH
+//   b.getPath  = "getBranch.php";          // URICheck is appended
+//   b.window   = this;
+//   b.list     = lv1;                      // QTreeWidget: column 0 is the caption (identifier)
+//   b.required = Reply::P(3);
+//   b.rowFromRecord = [](const Rec& r) { return QStringList{r.p(0), r.p(1), r.p(2)}; };
+//   b.rowFromBoxes  = [this] { return QStringList{edt1->text(), edt2->text()}; }; // columns 1..
+//   b.clearBoxes    = [this] { edt1->clear(); edt2->clear(); edt1->setFocus(); };
+//   RecordReplies::install(b);
+//
+// Optional hooks: afterList (e.g. chain the next request), and `verbs` to install only some of
+// the four tags.  A window with special needs registers its own handler for a tag afterwards
+// (it replaces the generic one) and may still call RecordReplies::endSessionIf(text, this).
+#include "client/session/Reply.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace RecordReplies {
+
+struct Binding {
+    QString entity;
+    QString getPath;
+    QPointer<QWidget> window;
+    QPointer<QTreeWidget> list;
+    QStringList required;
+    std::function<QStringList(const Rec&)> rowFromRecord;
+    std::function<QStringList()> rowFromBoxes;
+    std::function<void()> clearBoxes;
+    std::function<void()> afterList;
+    QStringList verbs{QStringLiteral("GET"), QStringLiteral("INS"), QStringLiteral("SET"),
+                      QStringLiteral("DEL")};
+};
+
+void install(const Binding& b);
+
+// The four handlers, for windows that register tags themselves.
+void handleList(const Binding& b, const QString& text);
+void handleInsert(const Binding& b, const QString& text);
+void handleUpdate(const Binding& b, const QString& text);
+void handleDelete(const Binding& b, const QString& text);
+
+// "not_login": the session message, `window` closed, the main window hidden, the login
+// window shown.  Returns true when the text was "not_login" (and so has been handled).
+bool endSessionIf(const QString& text, QWidget* window);
+void endSession(QWidget* window);
+
+// A reply word beginning with "error_": shows the rejection and returns true.
+bool rejectedIf(const QString& text);
+
+// Fills `list` with the rows (column 0 first); used by handleList.
+void fillList(QTreeWidget* list, const QList<QStringList>& rows);
+} // namespace RecordReplies

@@ -1,0 +1,198 @@
+#include "client/session/RequestChannel.h"
+
+#include "client/app/Language.h"
+#include "client/app/Messages.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+QByteArray FormFields::encoded() const
+{
+    QByteArray out;
+    for (const auto& p : pairs) {
+        if (!out.isEmpty())
+            out += '&';
+        out += RequestChannel::encode(p.first) + '=' + RequestChannel::encode(p.second);
+    }
+    return out;
+}
+
+RequestChannel::RequestChannel(QObject* parent)
+    : QObject(parent), nam_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
+      base_(defaultBaseUrl())
+{
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (current_) {
+            timedOut_ = true;
+            current_->abort();
+        }
+    });
+}
+
+bool RequestChannel::isAcceptableBase(const QUrl& url, QString* why)
+{
+    auto refuse = [why](const QString& w) {
+        if (why)
+            *why = w;
+        return false;
+    };
+    if (!url.isValid() || url.host().isEmpty())
+        return refuse(QStringLiteral("not a valid address"));
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return refuse(QStringLiteral("only http and https addresses are used"));
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    if (a.setAddress(host) && a.isLoopback())
+        return true;
+    return refuse(QStringLiteral("plain http is allowed only to this computer (loopback); use https"));
+}
+
+bool RequestChannel::setBaseUrl(const QString& url, QString* why)
+{
+    if (!isAcceptableBase(QUrl(url), why))
+        return false;
+    base_ = url;
+    return true;
+}
+
+QByteArray RequestChannel::encode(const QString& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = value.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '*') {
+            out += char(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+QString RequestChannel::trimReply(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b);
+}
+
+QByteArray RequestChannel::body(const QString& action, const FormFields& fields)
+{
+    QByteArray out = "action=" + encode(action);
+    if (!fields.isEmpty())
+        out += '&' + fields.encoded();
+    return out;
+}
+
+void RequestChannel::get(const QString& path, const QString& tag)
+{
+    enqueue({path, tag, false, {}});
+}
+
+void RequestChannel::post(const QString& path, const QString& tag, const QString& action,
+                          const FormFields& fields)
+{
+    enqueue({path, tag, true, body(action, fields)});
+}
+
+void RequestChannel::enqueue(Request r)
+{
+    queue_.append(std::move(r));
+    if (!current_)
+        startNext();
+}
+
+void RequestChannel::startNext()
+{
+    if (current_ || queue_.isEmpty())
+        return;
+    Request r = queue_.takeFirst();
+    currentTag_ = r.tag;
+    timedOut_ = false;
+    const QUrl url(base_ + r.path, QUrl::TolerantMode);
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (r.post) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+        current_ = nam_->post(req, r.body);
+    } else {
+        current_ = nam_->get(req);
+    }
+    QNetworkReply* reply = current_;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    timer_->start(timeoutMs_);
+    emit sent(r.tag);
+}
+
+void RequestChannel::finish(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != current_)
+        return;
+    timer_->stop();
+    const QString tag = currentTag_;
+    const bool timedOut = timedOut_;
+    current_ = nullptr;
+    currentTag_.clear();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString message;
+    if (timedOut) {
+        message = Language::pick(QStringLiteral("لم تستجب الخدمة في الوقت المحدد"),
+                                 QStringLiteral("The service did not answer in time"));
+    } else if (status >= 400) {
+        message = Language::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
+                                 QStringLiteral("The service answered with an error (HTTP %1)"))
+                      .arg(status);
+    } else if (reply->error() != QNetworkReply::NoError) {
+        message = Language::pick(QStringLiteral("تعذر الاتصال بالخدمة (%1)"),
+                                 QStringLiteral("Could not reach the service (%1)"))
+                      .arg(reply->errorString());
+    }
+
+    QString text;
+    if (message.isEmpty()) {
+        const QByteArray raw = reply->readAll();
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        text = QString::fromUtf8(raw);
+        if (type.contains(QLatin1String("html"), Qt::CaseInsensitive))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        text = trimReply(text);
+    }
+    // The next request goes out before this reply is handled, so a handler that opens a
+    // window or a message never holds up the queue.
+    startNext();
+    if (!message.isEmpty())
+        fail(tag, message);
+    else
+        emit replied(tag, text);
+}
+
+void RequestChannel::fail(const QString& tag, const QString& message)
+{
+    Messages::error(message);
+    emit failed(tag, message);
+}

@@ -1,0 +1,273 @@
+#include "client/session/TLoginDB.h"
+
+#include "client/app/LocalSettings.h"
+#include "client/app/Messages.h"
+#include "client/app/Pictures.h"
+#include "client/app/TFrmLoading.h"
+#include "client/app/Windows.h"
+#include "client/session/Reply.h"
+#include "client/session/TLoginUS.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+void centre(QWidget* w)
+{
+    if (QScreen* s = w->screen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+QString separator(const QString& word)
+{
+    const QString line(85, QChar(0x0640));
+    return line + word + line;
+}
+} // namespace
+
+TLoginDB::TLoginDB(QWidget* parent) : QWidget(parent), channel_(new RequestChannel(this))
+{
+    setObjectName(QStringLiteral("TLoginDB"));
+    setWindowTitle(QStringLiteral("KAVRO SOFT ATTENDANCE"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(390, 430);
+    buildPage();
+
+    URI = channel_->baseUrl();
+    connect(channel_, &RequestChannel::sent, this, [this](const QString& tag) { JsonTP = tag; });
+    connect(channel_, &RequestChannel::replied, this, [this](const QString& tag, const QString& text) {
+        JsonTP = tag;
+        JsonInsert(text);
+    });
+    on(QStringLiteral("GET_DOMAIN"), this, [this](const QString& text) { domainReply(text); });
+    applyLanguage();
+}
+
+void TLoginDB::buildPage()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    grp = new QGroupBox(this);
+    grp->setObjectName(QStringLiteral("grp"));
+    grp->setLayoutDirection(Qt::RightToLeft);
+    outer->addWidget(grp);
+    auto* v = new QVBoxLayout(grp);
+    v->setContentsMargins(0, 0, 0, 8);
+    v->setSpacing(6);
+
+    sImage1 = new QLabel(grp);
+    sImage1->setObjectName(QStringLiteral("sImage1"));
+    sImage1->setFixedHeight(124);
+    sImage1->setPixmap(Pictures::product(376, 124));
+    sImage1->setAlignment(Qt::AlignCenter);
+    v->addWidget(sImage1);
+
+    sLabel1 = new QLabel(QStringLiteral("تسجيل الدخول"), grp);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    QFont tf = sLabel1->font();
+    tf.setPointSize(tf.pointSize() + 5);
+    tf.setBold(true);
+    sLabel1->setFont(tf);
+    sLabel1->setContentsMargins(12, 0, 12, 0);
+    v->addWidget(sLabel1);
+
+    LBlbl7 = new QLabel(grp);
+    LBlbl7->setObjectName(QStringLiteral("LBlbl7"));
+    LBlbl7->setContentsMargins(12, 0, 12, 0);
+    LBlbl7->setWordWrap(true);
+    v->addWidget(LBlbl7);
+
+    EDDomain = new QLineEdit(grp);
+    EDDomain->setObjectName(QStringLiteral("EDDomain"));
+    EDDomain->setAlignment(Qt::AlignCenter);
+    EDDomain->setMaxLength(50);
+    EDDomain->setPlaceholderText(QStringLiteral("النطاق , الايميل , رقم الجوال"));
+    EDDomain->setMinimumHeight(30);
+    auto* domainRow = new QHBoxLayout;
+    domainRow->setContentsMargins(12, 0, 12, 0);
+    domainRow->addWidget(EDDomain);
+    v->addLayout(domainRow);
+    connect(EDDomain, &QLineEdit::returnPressed, this, &TLoginDB::btn1Click);
+
+    btn1 = new QPushButton(grp);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setMinimumHeight(30);
+    // 12 pixels from the leading edge, 225 from the trailing one: at the right in Arabic,
+    // at the left in English (the row mirrors with the layout direction).
+    nextRow_ = new QHBoxLayout;
+    nextRow_->setContentsMargins(0, 0, 0, 0);
+    nextRow_->addSpacing(12);
+    nextRow_->addWidget(btn1);
+    nextRow_->addSpacing(225);
+    v->addLayout(nextRow_);
+    connect(btn1, &QPushButton::clicked, this, &TLoginDB::btn1Click);
+
+    sLabel2 = new QLabel(grp);
+    sLabel2->setObjectName(QStringLiteral("sLabel2"));
+    sLabel2->setAlignment(Qt::AlignCenter);
+    sLabel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sLabel2->setStyleSheet(QStringLiteral("color: #7a8a99;"));
+    v->addWidget(sLabel2);
+
+    sBitBtn1 = new QPushButton(grp);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setMinimumHeight(30);
+    auto* regRow = new QHBoxLayout;
+    regRow->setContentsMargins(12, 0, 12, 0);
+    regRow->addWidget(sBitBtn1);
+    v->addLayout(regRow);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TLoginDB::sBitBtn1Click);
+
+    v->addStretch(1);
+    CLang = new QComboBox(grp);
+    CLang->setObjectName(QStringLiteral("CLang"));
+    CLang->addItems({QStringLiteral("العربية"), QStringLiteral("English")});
+    CLang->setCurrentIndex(0);
+    auto* langRow = new QHBoxLayout;
+    langRow->setContentsMargins(12, 0, 12, 0);
+    langRow->addWidget(CLang);
+    langRow->addStretch(1);
+    v->addLayout(langRow);
+    connect(CLang, &QComboBox::activated, this, &TLoginDB::CLangChange);
+}
+
+void TLoginDB::applyLanguage()
+{
+    const bool ar = Language::isArabic();
+    const Qt::Alignment side = (ar ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    sLabel1->setText(ar ? QStringLiteral("تسجيل دخول") : QStringLiteral("Login"));
+    sLabel1->setAlignment(side);
+    LBlbl7->setText(ar ? QStringLiteral("ادخل معلومات ( النطاق , البريد الالكتروني , رقم الجوال )")
+                       : QStringLiteral("Enter information (domain, email, mobile number)"));
+    LBlbl7->setAlignment(side);
+    btn1->setText(ar ? QStringLiteral("التالي") : QStringLiteral("&Next"));
+    sLabel2->setText(separator(ar ? QStringLiteral("   أو   ") : QStringLiteral("   OR   ")));
+    sBitBtn1->setText(ar ? QStringLiteral("تسجيل حساب جديد") : QStringLiteral("Register new account"));
+    Language::applyDirection(this);
+}
+
+void TLoginDB::showEvent(QShowEvent* e)
+{
+    centre(this);
+    QWidget::showEvent(e);
+}
+
+void TLoginDB::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    if (TFrmLoading* l = Windows::loading())
+        l->close();
+}
+
+void TLoginDB::GetData(const QString& path, const QString& tag)
+{
+    JsonTP = tag;
+    channel_->get(path, tag);
+}
+
+void TLoginDB::PostData(const QString& path, const QString& tag, const QString& action,
+                        const FormFields& fields)
+{
+    JsonTP = tag;
+    channel_->post(path, tag, action, fields);
+}
+
+void TLoginDB::JsonInsert(const QString& text) { dispatcher_.dispatch(JsonTP, text); }
+
+QString TLoginDB::StringToHex(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() * 3);
+    for (const QChar c : s)
+        out += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+QString TLoginDB::StrToMd5(const QString& s)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(s.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+QString TLoginDB::passwordDigest(const QString& password)
+{
+    return StrToMd5(StrToMd5(StringToHex(password)));
+}
+
+void TLoginDB::buildURICheck()
+{
+    URICheck = QStringLiteral("?db=") + RequestChannel::enc(DataBase) + QStringLiteral("&user=") +
+               RequestChannel::enc(UsID) + QStringLiteral("&papi=") + RequestChannel::enc(UsToken) +
+               QStringLiteral("&dev=comp");
+}
+
+void TLoginDB::btn1Click()
+{
+    GetData(QStringLiteral("getDomains.php?getData=") + RequestChannel::enc(EDDomain->text()) +
+                QStringLiteral("&dev=comp"),
+            QStringLiteral("GET_DOMAIN"));
+}
+
+void TLoginDB::sBitBtn1Click()
+{
+    if (QWidget* reg = Windows::byName(QStringLiteral("TFRegister")))
+        QMetaObject::invokeMethod(reg, "showRegistration");
+}
+
+void TLoginDB::CLangChange(int index)
+{
+    Language::switchTo(index == 0);
+    applyLanguage();
+}
+
+void TLoginDB::domainReply(const QString& text)
+{
+    // These two messages are Arabic in both languages.
+    if (text == QLatin1String("not_found")) {
+        Messages::warning(QStringLiteral("يبدو لنا ان اسم النطاق غير صحيح"));
+        return;
+    }
+    if (text == QLatin1String("not_avable")) {
+        Messages::warning(QStringLiteral("حسابك معلق سيتم تفعيله قريباً بعد مراجعة المشرفين للحساب"));
+        return;
+    }
+    Rec r;
+    if (!Reply::readObject(text, {QStringLiteral("P00"), QStringLiteral("P07")}, &r))
+        return;
+    TFrmLoading* loading = Windows::loading();
+    if (r[QStringLiteral("P07")] == QLatin1String("LOGIN")) {
+        DataBase = r[QStringLiteral("P00")];
+        if (loading && loading->isVisible())
+            loading->hide();
+        if (TLoginUS* us = Windows::loginUS())
+            us->show();
+        hide();
+        LocalSettings::writeDomain(EDDomain->text(), DataBase, Language::isArabic());
+        return;
+    }
+    QString why;
+    if (!Reply::parseObject(text, {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P04")},
+                            nullptr, &why)) {
+        Reply::somethingWrong(why);
+        return;
+    }
+    if (r[QStringLiteral("P01")] != QLatin1String("0")) {
+        Reply::somethingWrong(QStringLiteral("the company account is in an unknown state"));
+        return;
+    }
+    ACEmail = r[QStringLiteral("P02")];
+    ACMobile = r[QStringLiteral("P04")];
+    ACId = r[QStringLiteral("P00")];
+    if (loading && loading->isVisible())
+        loading->hide();
+    show();
+    if (QWidget* reg = Windows::byName(QStringLiteral("TFRegister")))
+        QMetaObject::invokeMethod(reg, "showVerification");
+}
