@@ -1,0 +1,244 @@
+#include "service/http/Api.h"
+
+#include "service/store/Accounts.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace att::http {
+
+static const std::string* findIn(const Pairs& p, const std::string& name)
+{
+    for (const auto& kv : p)
+        if (kv.first == name)
+            return &kv.second;
+    return nullptr;
+}
+
+const std::string* Request::param(const std::string& name) const
+{
+    if (const auto* v = findIn(form, name))
+        return v;
+    return findIn(query, name);
+}
+const std::string* Request::queryParam(const std::string& name) const { return findIn(query, name); }
+const std::string* Request::formParam(const std::string& name) const { return findIn(form, name); }
+
+Reply Reply::text(std::string s)
+{
+    Reply r;
+    r.body = std::move(s);
+    return r;
+}
+
+Reply Reply::json(const nlohmann::json& j)
+{
+    Reply r;
+    r.body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    r.contentType = "application/json; charset=utf-8";
+    return r;
+}
+
+void Router::get(const std::string& endpoint, Handler h) { routes_[{"GET", endpoint}] = std::move(h); }
+void Router::post(const std::string& endpoint, Handler h) { routes_[{"POST", endpoint}] = std::move(h); }
+void Router::getAuth(const std::string& endpoint, SessionHandler h) { get(endpoint, withSession(std::move(h))); }
+void Router::postAuth(const std::string& endpoint, SessionHandler h) { post(endpoint, withSession(std::move(h))); }
+
+const Handler* Router::find(const std::string& method, const std::string& endpoint) const
+{
+    auto it = routes_.find({method, endpoint});
+    return it == routes_.end() ? nullptr : &it->second;
+}
+
+static bool allDigits(const std::string& s)
+{
+    if (s.empty() || s.size() > 18)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+Handler Router::withSession(SessionHandler h)
+{
+    ServiceContext* ctx = &ctx_;
+    return [ctx, h = std::move(h)](const Request& req) -> Reply {
+        // db, user, papi and dev travel in the query; all four must fit together.
+        const std::string* db = req.queryParam("db");
+        const std::string* user = req.queryParam("user");
+        const std::string* papi = req.queryParam("papi");
+        const std::string* dev = req.queryParam("dev");
+        if (!db || !user || !papi || !dev || !allDigits(*user))
+            return Reply::text(word::notLogin);
+        auto company = ctx->store.companyByDbName(*db);
+        if (!company || company->state != store::CompanyState::Verified)
+            return Reply::text(word::notLogin);
+        auto cdb = ctx->store.company(company->dbName);
+        if (!cdb)
+            return Reply::text(word::notLogin);
+        const int64_t userId = std::stoll(*user);
+        const int64_t now = ctx->now();
+        const int64_t timeout = ctx->config.sessionTimeout;
+        int role = 2;
+        const auto check = cdb->read([&](store::Sql& sql) {
+            auto c = store::checkSession(sql, userId, *papi, *dev, now, timeout);
+            if (c != store::SessionCheck::Invalid) {
+                auto r = sql.scalar("SELECT role FROM users WHERE id = ?", {userId});
+                role = r ? static_cast<int>(r->integer()) : 2;
+            }
+            return c;
+        });
+        if (check == store::SessionCheck::Invalid)
+            return Reply::text(word::notLogin);
+        if (check == store::SessionCheck::ValidNeedsRefresh)
+            cdb->write([&](store::Sql& sql) { store::refreshSession(sql, *papi, now, timeout); });
+        Session s{*company, cdb, userId, role};
+        return h(req, s);
+    };
+}
+
+Reply Router::dispatch(const Request& req) const
+{
+    const Handler* h = find(req.method, req.endpoint);
+    if (!h) {
+        Reply r = Reply::text(word::errorEndpoint);
+        r.status = 404;
+        return r;
+    }
+    if (req.malformed)
+        return Reply::text(word::errorData);
+    try {
+        return (*h)(req);
+    } catch (const store::StoreError& e) {
+        std::cerr << "storage failure on " << req.endpoint << ": " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "failure on " << req.endpoint << ": " << e.what() << std::endl;
+    }
+    Reply r = Reply::text(word::errorServer);
+    r.status = 500;
+    return r;
+}
+
+bool isValidUtf8(const std::string& s)
+{
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0)
+            return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        unsigned cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > n)
+            return false;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+size_t utf16Length(const std::string& s)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            n += ((c & 0xF8) == 0xF0) ? 2 : 1;
+    }
+    return n;
+}
+
+static int hexVal(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+static bool decodePart(const std::string& in, size_t b, size_t e, std::string& out)
+{
+    out.clear();
+    for (size_t i = b; i < e; ++i) {
+        const char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= e)
+                return false;
+            const int h = hexVal(in[i + 1]), l = hexVal(in[i + 2]);
+            if (h < 0 || l < 0)
+                return false;
+            out += static_cast<char>(h * 16 + l);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return isValidUtf8(out);
+}
+
+bool decodeForm(const std::string& text, Pairs& out)
+{
+    bool good = true;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t amp = text.find('&', pos);
+        if (amp == std::string::npos)
+            amp = text.size();
+        if (amp > pos) {
+            const size_t eq = text.find('=', pos);
+            const size_t keyEnd = (eq == std::string::npos || eq > amp) ? amp : eq;
+            std::string k, v;
+            const bool kOk = decodePart(text, pos, keyEnd, k);
+            const bool vOk = keyEnd < amp ? decodePart(text, keyEnd + 1, amp, v) : true;
+            if (!kOk || !vOk)
+                good = false;
+            else
+                out.emplace_back(std::move(k), std::move(v));
+        }
+        pos = amp + 1;
+    }
+    return good;
+}
+
+std::string redactedQuery(const Pairs& query)
+{
+    std::string out;
+    for (const auto& [k, v] : query) {
+        if (!out.empty())
+            out += '&';
+        std::string lk;
+        for (char c : k)
+            lk += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+        const bool secret = lk == "papi" || lk == "token" || lk.find("pass") != std::string::npos ||
+                            lk.find("code") != std::string::npos;
+        std::string shown = secret ? std::string("***") : v;
+        if (shown.size() > 64)
+            shown = shown.substr(0, 64) + "...";
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '?';
+        out += k + "=" + shown;
+    }
+    return out;
+}
+
+} // namespace att::http

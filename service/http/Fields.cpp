@@ -1,0 +1,235 @@
+#include "service/http/Fields.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace att::http {
+
+Fields::Fields(const Request& req) : req_(req) {}
+
+void Fields::fail(const std::string& word)
+{
+    if (error_.empty())
+        error_ = word;
+}
+
+const std::string* Fields::raw(const std::string& name)
+{
+    return req_.method == "POST" ? req_.formParam(name) : req_.queryParam(name);
+}
+
+void Fields::action(const std::string& word)
+{
+    const std::string* a = req_.formParam("action");
+    if (!a || *a != word)
+        fail(word::errorAction);
+}
+
+std::string Fields::text(const std::string& name, size_t maxChars, Presence p)
+{
+    const std::string* v = raw(name);
+    if (!v) {
+        if (p != Optional)
+            fail(word::errorData);
+        return {};
+    }
+    if ((p == Required && v->empty()) || utf16Length(*v) > maxChars || !isValidUtf8(*v)) {
+        fail(word::errorData);
+        return {};
+    }
+    return *v;
+}
+
+static bool digitsOnly(const std::string& s, size_t maxLen)
+{
+    if (s.empty() || s.size() > maxLen)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int64_t Fields::id(const std::string& name)
+{
+    const std::string* v = raw(name);
+    if (!v || !digitsOnly(*v, 18)) {
+        fail(word::errorData);
+        return 0;
+    }
+    const int64_t n = std::strtoll(v->c_str(), nullptr, 10);
+    if (n <= 0)
+        fail(word::errorData);
+    return n;
+}
+
+int64_t Fields::optionalId(const std::string& name)
+{
+    const std::string* v = raw(name);
+    if (!v || v->empty())
+        return 0;
+    if (!digitsOnly(*v, 18)) {
+        fail(word::errorData);
+        return 0;
+    }
+    return std::strtoll(v->c_str(), nullptr, 10);
+}
+
+bool Fields::flag(const std::string& name)
+{
+    const std::string* v = raw(name);
+    if (!v || v->empty())
+        return false;
+    if (*v == "true" || *v == "1")
+        return true;
+    if (*v == "false" || *v == "0")
+        return false;
+    fail(word::errorData);
+    return false;
+}
+
+static bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+static bool realDate(int y, int m, int d)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1900 || y > 2999 || m < 1 || m > 12 || d < 1)
+        return false;
+    return d <= days[m - 1] + ((m == 2 && leapYear(y)) ? 1 : 0);
+}
+
+std::string clientToIsoDate(const std::string& t)
+{
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (t.size() >= 8 && t.size() <= 10 && t.find('/') != std::string::npos) {
+        if (sscanf(t.c_str(), "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3)
+            return {};
+        if (t.size() - t.rfind('/') != 5)
+            return {};
+    } else if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+        if (sscanf(t.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+            return {};
+    } else {
+        return {};
+    }
+    for (char c : t)
+        if (!(c == '/' || c == '-' || (c >= '0' && c <= '9')))
+            return {};
+    if (!realDate(y, m, d))
+        return {};
+    char b[32];
+    snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
+    return b;
+}
+
+std::string isoToClientDate(const std::string& iso)
+{
+    if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-')
+        return iso;
+    return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
+
+std::string Fields::date(const std::string& name, Presence p)
+{
+    const std::string* v = raw(name);
+    if (!v || v->empty()) {
+        if (p == Required || (p == Present && !v))
+            fail(word::errorData);
+        return {};
+    }
+    std::string iso = clientToIsoDate(*v);
+    if (iso.empty())
+        fail(word::errorData);
+    return iso;
+}
+
+std::string Fields::decimal(const std::string& name, Presence p)
+{
+    const std::string* v = raw(name);
+    if (!v || v->empty()) {
+        if (p == Required || (p == Present && !v))
+            fail(word::errorData);
+        return {};
+    }
+    bool digit = false, sep = false;
+    for (size_t i = 0; i < v->size(); ++i) {
+        const char c = (*v)[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if ((c == '.' || c == ',') && !sep)
+            sep = true;
+        else if (!(c == '-' && i == 0)) {
+            digit = false;
+            break;
+        }
+    }
+    if (!digit || v->size() > 20) {
+        fail(word::errorData);
+        return {};
+    }
+    return *v;
+}
+
+std::string Fields::time(const std::string& name, bool allowDuration, Presence p)
+{
+    const std::string* v = raw(name);
+    if (!v || v->empty()) {
+        if (p == Required || (p == Present && !v))
+            fail(word::errorData);
+        return {};
+    }
+    int h = 0, m = 0, s = 0;
+    char tail = 0;
+    const size_t colon = v->find(':');
+    if (v->size() < 8 || v->size() > 10 || colon < 2 || v->size() - colon != 6 ||
+        sscanf(v->c_str(), "%4d:%2d:%2d%c", &h, &m, &s, &tail) != 3 || h < 0 || m < 0 || m > 59 || s < 0 ||
+        s > 59 || (!allowDuration && h > 23)) {
+        fail(word::errorData);
+        return {};
+    }
+    for (char c : *v)
+        if (!(c == ':' || (c >= '0' && c <= '9'))) {
+            fail(word::errorData);
+            return {};
+        }
+    return *v;
+}
+
+std::string Fields::colour(const std::string& name)
+{
+    const std::string* v = raw(name);
+    if (!v) {
+        fail(word::errorData);
+        return {};
+    }
+    if (v->empty())
+        return {};
+    const std::string hex = (*v)[0] == '#' ? v->substr(1) : *v;
+    bool good = hex.size() == 6;
+    for (char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            good = false;
+    if (!good) {
+        fail(word::errorData);
+        return {};
+    }
+    return *v;
+}
+
+std::string Fields::oneOf(const std::string& name, const std::vector<std::string>& words)
+{
+    const std::string* v = raw(name);
+    if (!v) {
+        fail(word::errorData);
+        return {};
+    }
+    const std::string value = *v;
+    for (const auto& w : words)
+        if (w == value)
+            return value;
+    fail(word::errorData);
+    return {};
+}
+
+} // namespace att::http

@@ -1,0 +1,62 @@
+#pragma once
+// Reading and checking the fields of one request. Each reader records the
+// first problem; the handler asks ok() once before touching the store:
+//
+//   Fields f(req);
+//   f.action("add");
+//   auto ar = f.text("P01", 50, Required);
+//   auto en = f.text("P02", 50);
+//   if (!f.ok()) return Reply::text(f.error());
+
+#include "service/http/Api.h"
+
+#include <optional>
+#include <string>
+
+namespace att::http {
+
+// Optional: may be missing (reads as ""). Present: must be sent, may be
+// empty. Required: must be sent and not empty.
+enum Presence { Optional = 0, Present = 1, Required = 2 };
+
+class Fields {
+public:
+    explicit Fields(const Request& req);
+
+    // The form's "action" must equal the word (error_action otherwise).
+    void action(const std::string& word);
+    // A text of at most maxChars characters.
+    std::string text(const std::string& name, size_t maxChars, Presence p = Optional);
+    // A positive record identifier (digits only).
+    int64_t id(const std::string& name);
+    // An identifier that may be empty or "0" (meaning none); gives 0 then.
+    int64_t optionalId(const std::string& name);
+    // "true" / "false" (also "1" / "0"); missing reads as false.
+    bool flag(const std::string& name);
+    // "DD/MM/YYYY" (also "D/M/YYYY" and "YYYY-MM-DD"); gives "YYYY-MM-DD".
+    std::string date(const std::string& name, Presence p = Required);
+    // A decimal number text such as "1500", "250.5", "-3" (at most 20 characters).
+    std::string decimal(const std::string& name, Presence p = Optional);
+    // A 24-hour time or duration "HH:MM:SS" (hours may exceed 23 when allowDuration).
+    std::string time(const std::string& name, bool allowDuration, Presence p = Optional);
+    // "#RRGGBB" or "RRGGBB" or empty; must be sent.
+    std::string colour(const std::string& name);
+    // One of the given words (empty allowed when listed); must be sent.
+    std::string oneOf(const std::string& name, const std::vector<std::string>& words);
+
+    void fail(const std::string& word);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    const std::string* raw(const std::string& name);
+    const Request& req_;
+    std::string error_;
+};
+
+// "YYYY-MM-DD" -> "DD/MM/YYYY" (other texts unchanged).
+std::string isoToClientDate(const std::string& iso);
+// "DD/MM/YYYY" or "YYYY-MM-DD" -> "YYYY-MM-DD", or "" when not a real date.
+std::string clientToIsoDate(const std::string& text);
+
+} // namespace att::http

@@ -1,0 +1,150 @@
+// The named lists: branches, jobs, sections and vacation names, and the
+// all-data list that the employee and report windows read.
+
+#include "service/http/Fields.h"
+#include "service/http/Routes.h"
+
+namespace att::http {
+
+namespace {
+
+struct LookupKind {
+    std::string entity;   // as in the paths: "get" + entity + ".php"
+    std::string table;
+    bool branchValues;    // P03..P05 carried as text
+    // Records elsewhere that name this one; a delete of a named record is refused.
+    std::vector<std::pair<std::string, std::string>> referencedBy;
+};
+
+const std::vector<LookupKind>& kinds()
+{
+    static const std::vector<LookupKind> k = {
+        {"Branch", "branches", true, {{"employees", "branch_id"}}},
+        {"Jobs", "jobs", false, {{"employees", "job_id"}}},
+        {"Section", "sections", false, {{"employees", "section_id"}}},
+        {"Vacation", "vacation_names", false, {{"emp_vacations", "type_id"}}},
+    };
+    return k;
+}
+
+constexpr size_t kNameChars = 50;     // the client's name boxes
+constexpr size_t kCarriedChars = 255; // branch values the client only carries
+
+Reply list(const LookupKind& k, const Session& s)
+{
+    const std::string cols = k.branchValues ? "id, name_ar, name_en, p03, p04, p05" : "id, name_ar, name_en";
+    nlohmann::json arr = nlohmann::json::array();
+    s.db->read([&](store::Sql& sql) {
+        sql.each("SELECT " + cols + " FROM " + k.table + " ORDER BY id", {}, [&](const store::Row& r) {
+            nlohmann::json o;
+            for (size_t i = 0; i < r.size(); ++i) {
+                char key[32];
+                snprintf(key, sizeof key, "P%02zu", i);
+                o[key] = r.text(i);
+            }
+            arr.push_back(std::move(o));
+        });
+    });
+    return Reply::json(arr);
+}
+
+struct LookupValues {
+    std::string ar, en, p03, p04, p05;
+};
+
+LookupValues readValues(const LookupKind& k, Fields& f)
+{
+    LookupValues v;
+    v.ar = f.text("P01", kNameChars, Required);
+    v.en = f.text("P02", kNameChars, Present);
+    if (k.branchValues) {
+        v.p03 = f.text("P03", kCarriedChars, Present);
+        v.p04 = f.text("P04", kCarriedChars, Present);
+        v.p05 = f.text("P05", kCarriedChars, Present);
+    }
+    return v;
+}
+
+Reply add(const LookupKind& k, const Request& req, const Session& s)
+{
+    Fields f(req);
+    f.action("add");
+    const LookupValues v = readValues(k, f);
+    if (!f.ok())
+        return Reply::text(f.error());
+    const int64_t id = s.db->write([&](store::Sql& sql) {
+        if (k.branchValues)
+            return sql.query("INSERT INTO branches(name_ar, name_en, p03, p04, p05) VALUES(?, ?, ?, ?, ?) RETURNING id",
+                             {v.ar, v.en, v.p03, v.p04, v.p05}).at(0).integer(0);
+        return sql.query("INSERT INTO " + k.table + "(name_ar, name_en) VALUES(?, ?) RETURNING id", {v.ar, v.en})
+            .at(0)
+            .integer(0);
+    });
+    return Reply::text(std::to_string(id));
+}
+
+Reply update(const LookupKind& k, const Request& req, const Session& s)
+{
+    Fields f(req);
+    f.action("edit");
+    const int64_t id = f.id("P00");
+    const LookupValues v = readValues(k, f);
+    if (!f.ok())
+        return Reply::text(f.error());
+    const int64_t changed = s.db->write([&](store::Sql& sql) {
+        if (k.branchValues)
+            return sql.exec("UPDATE branches SET name_ar = ?, name_en = ?, p03 = ?, p04 = ?, p05 = ? WHERE id = ?",
+                            {v.ar, v.en, v.p03, v.p04, v.p05, id});
+        return sql.exec("UPDATE " + k.table + " SET name_ar = ?, name_en = ? WHERE id = ?", {v.ar, v.en, id});
+    });
+    return Reply::text(changed ? word::ok : word::errorNotFound);
+}
+
+Reply remove(const LookupKind& k, const Request& req, const Session& s)
+{
+    Fields f(req);
+    const int64_t id = f.id("ids");
+    if (!f.ok())
+        return Reply::text(f.error());
+    const std::string outcome = s.db->write([&](store::Sql& sql) -> std::string {
+        if (!sql.scalar("SELECT 1 FROM " + k.table + " WHERE id = ?", {id}))
+            return word::errorNotFound;
+        for (const auto& [table, column] : k.referencedBy)
+            if (sql.scalar("SELECT 1 FROM " + table + " WHERE " + column + " = ? LIMIT 1", {id}))
+                return word::errorInUse;
+        sql.exec("DELETE FROM " + k.table + " WHERE id = ?", {id});
+        return word::ok;
+    });
+    return Reply::text(outcome);
+}
+
+Reply allData(const Session& s)
+{
+    nlohmann::json arr = nlohmann::json::array();
+    s.db->read([&](store::Sql& sql) {
+        sql.each("SELECT id, name_ar, name_en, '1' FROM jobs "
+                 "UNION ALL SELECT id, name_ar, name_en, '2' FROM branches "
+                 "UNION ALL SELECT id, name_ar, name_en, '3' FROM sections "
+                 "UNION ALL SELECT id, name_ar, name_en, '4' FROM work_groups ORDER BY 4, 1",
+                 {}, [&](const store::Row& r) {
+                     arr.push_back({{"P00", r.text(0)}, {"P01", r.text(1)}, {"P02", r.text(2)}, {"P03", r.text(3)}});
+                 });
+    });
+    return Reply::json(arr);
+}
+
+} // namespace
+
+void registerLookupRoutes(Router& r)
+{
+    for (const LookupKind& k : kinds()) {
+        const LookupKind* kp = &k;
+        r.getAuth("get" + k.entity + ".php", [kp](const Request&, const Session& s) { return list(*kp, s); });
+        r.postAuth("add" + k.entity + ".php", [kp](const Request& q, const Session& s) { return add(*kp, q, s); });
+        r.postAuth("set" + k.entity + ".php", [kp](const Request& q, const Session& s) { return update(*kp, q, s); });
+        r.getAuth("del" + k.entity + ".php", [kp](const Request& q, const Session& s) { return remove(*kp, q, s); });
+    }
+    r.getAuth("getAllData.php", [](const Request&, const Session& s) { return allData(s); });
+}
+
+} // namespace att::http

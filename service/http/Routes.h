@@ -1,0 +1,17 @@
+#pragma once
+// Route groups of the service's own records. Other parts of the service
+// declare their group in their own header and are added to the one list in
+// service/http/Routes.cpp.
+
+#include "service/http/Api.h"
+
+namespace att::http {
+
+// getDomains.php, Login.php, getLocaldatetime.php
+void registerSessionRoutes(Router& r);
+// Branch, Jobs, Section, Vacation: get/add/set/del; getAllData.php
+void registerLookupRoutes(Router& r);
+// getCompany/setCompany, getSettings/setSettings
+void registerCompanyRoutes(Router& r);
+
+} // namespace att::http

@@ -1,0 +1,158 @@
+// attendance-service: the HTTP(S) service of the attendance client.
+//
+//   attendance-service [options]            serve api/ATT_API/
+//   attendance-service import-movements ... import attendance movements
+
+#include "service/http/Api.h"
+#include "service/http/DemoCompany.h"
+#include "service/store/Store.h"
+
+#ifdef ATT_HAVE_IMPORT_MOVEMENTS
+#include "service/reports/ImportMovements.h"
+#endif
+
+#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage(std::ostream& out)
+{
+    out << "Usage: attendance-service [options]\n"
+           "       attendance-service import-movements --company DOMAIN FILE [--data DIR]\n"
+           "\n"
+           "Serves the attendance client below http(s)://HOST:PORT/api/ATT_API/.\n"
+           "\n"
+           "  --listen HOST:PORT         address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
+           "  --data DIR                 data folder (default $XDG_DATA_HOME/attendance-service,\n"
+           "                             else ~/.local/share/attendance-service)\n"
+           "  --tls-cert FILE            serve HTTPS with this PEM certificate (needs --tls-key)\n"
+           "  --tls-key FILE             private key of the certificate\n"
+           "  --seed-demo                create the demo company (domain \"demo\") when missing\n"
+           "  --demo-password TEXT       password of the demo user \"admin\" (default demo1234)\n"
+           "  --session-timeout SECONDS  idle time after which a token expires (default 28800)\n"
+           "  --min-client-version V     older clients are told \"new_version\" (default 1.0.0)\n"
+           "  --login-attempts N         failed logins in a row before a user is locked (default 5)\n"
+           "  --login-lock SECONDS       how long the lock lasts (default 300)\n"
+           "  --threads N                request threads (default 8)\n"
+           "  --quiet                    no request log on standard error\n"
+           "  --help                     this text\n";
+}
+
+bool toInt(const char* s, long long lo, long long hi, long long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s, &end, 10);
+    if (errno || !end || *end || end == s || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "import-movements") == 0) {
+#ifdef ATT_HAVE_IMPORT_MOVEMENTS
+        return runImportMovements(argc - 1, argv + 1);
+#else
+        std::cerr << "attendance-service: import-movements is not part of this build" << std::endl;
+        return 2;
+#endif
+    }
+
+    att::http::Config cfg;
+    cfg.dataDir = att::store::defaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "attendance-service: " << name << " needs a value" << std::endl;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](const char* name, long long lo, long long hi) -> long long {
+            long long v = 0;
+            if (!toInt(value(name), lo, hi, v)) {
+                std::cerr << "attendance-service: bad value for " << name << std::endl;
+                std::exit(2);
+            }
+            return v;
+        };
+        if (a == "--help" || a == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (a == "--listen") {
+            const std::string hp = value("--listen");
+            const size_t colon = hp.rfind(':');
+            long long port = 0;
+            if (colon == std::string::npos || colon == 0 || !toInt(hp.c_str() + colon + 1, 0, 65535, port)) {
+                std::cerr << "attendance-service: --listen wants HOST:PORT" << std::endl;
+                return 2;
+            }
+            cfg.host = hp.substr(0, colon);
+            if (cfg.host.size() > 2 && cfg.host.front() == '[' && cfg.host.back() == ']')
+                cfg.host = cfg.host.substr(1, cfg.host.size() - 2);
+            cfg.port = static_cast<int>(port);
+        } else if (a == "--data") {
+            cfg.dataDir = value("--data");
+        } else if (a == "--tls-cert") {
+            cfg.tlsCert = value("--tls-cert");
+        } else if (a == "--tls-key") {
+            cfg.tlsKey = value("--tls-key");
+        } else if (a == "--seed-demo") {
+            cfg.seedDemo = true;
+        } else if (a == "--demo-password") {
+            cfg.demoPassword = value("--demo-password");
+        } else if (a == "--session-timeout") {
+            cfg.sessionTimeout = number("--session-timeout", 1, 366LL * 24 * 3600);
+        } else if (a == "--min-client-version") {
+            cfg.minClientVersion = value("--min-client-version");
+        } else if (a == "--login-attempts") {
+            cfg.loginAttempts = static_cast<int>(number("--login-attempts", 1, 1000));
+        } else if (a == "--login-lock") {
+            cfg.loginLockSeconds = number("--login-lock", 0, 7LL * 24 * 3600);
+        } else if (a == "--threads") {
+            cfg.threads = static_cast<int>(number("--threads", 1, 256));
+        } else if (a == "--quiet") {
+            cfg.quiet = true;
+        } else {
+            std::cerr << "attendance-service: unknown option " << a << "\n\n";
+            usage(std::cerr);
+            return 2;
+        }
+    }
+
+    std::unique_ptr<att::store::Store> store;
+    try {
+        store = att::store::openSqliteStore(cfg.dataDir);
+    } catch (const std::exception& e) {
+        std::cerr << "attendance-service: cannot open the data folder " << cfg.dataDir << ": " << e.what()
+                  << std::endl;
+        return 1;
+    }
+    auto now = [] {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+    };
+    if (cfg.seedDemo) {
+        try {
+            if (att::http::seedDemoCompany(*store, cfg.demoPassword, now()))
+                std::cerr << "attendance-service: demo company \"demo\" created" << std::endl;
+        } catch (const std::exception& e) {
+            std::cerr << "attendance-service: cannot create the demo company: " << e.what() << std::endl;
+            return 1;
+        }
+    }
+    std::cerr << "attendance-service: data in " << cfg.dataDir << std::endl;
+    att::http::ServiceContext ctx{*store, cfg, now};
+    return att::http::runServer(ctx);
+}

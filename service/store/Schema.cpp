@@ -1,0 +1,193 @@
+#include "service/store/Schema.h"
+
+namespace att::store {
+
+const std::vector<std::string>& catalogMigrations()
+{
+    static const std::vector<std::string> m = {
+        R"sql(
+CREATE TABLE companies(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  domain TEXT NOT NULL,
+  db_name TEXT NOT NULL UNIQUE,
+  state TEXT NOT NULL CHECK(state IN ('verified','unverified','suspended')),
+  email TEXT NOT NULL DEFAULT '',
+  mobile TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX companies_domain ON companies(lower(domain));
+CREATE INDEX companies_email ON companies(lower(email));
+CREATE INDEX companies_mobile ON companies(mobile);
+)sql",
+    };
+    return m;
+}
+
+const std::vector<std::string>& workDayColumns()
+{
+    static const std::vector<std::string> c = [] {
+        std::vector<std::string> v;
+        for (int p = 1; p <= 4; ++p) {
+            const std::string s = "s" + std::to_string(p) + "_";
+            v.push_back(s + "start");
+            v.push_back(s + "end");
+            v.push_back(s + "delay");
+            v.push_back(s + "early");
+        }
+        v.push_back("day_off");
+        v.push_back("work_time");
+        return v;
+    }();
+    return c;
+}
+
+static std::string workDaysTable()
+{
+    std::string cols;
+    for (const auto& c : workDayColumns())
+        cols += "  " + c + " TEXT NOT NULL DEFAULT '',\n";
+    return "CREATE TABLE work_group_days(\n"
+           "  group_id INTEGER NOT NULL REFERENCES work_groups(id) ON DELETE CASCADE,\n"
+           "  day INTEGER NOT NULL CHECK(day BETWEEN 1 AND 7),\n" +
+           cols + "  PRIMARY KEY(group_id, day)\n);\n";
+}
+
+static std::string pColumns(int first, int last)
+{
+    std::string s;
+    for (int i = first; i <= last; ++i) {
+        char b[8];
+        snprintf(b, sizeof b, "p%02d", i);
+        s += std::string(",\n  ") + b + " TEXT NOT NULL DEFAULT ''";
+    }
+    return s;
+}
+
+static std::string entryTable(const std::string& name, const std::string& valueCol)
+{
+    return "CREATE TABLE " + name + "(\n"
+           "  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+           "  entry_date TEXT NOT NULL,\n"
+           "  emp_no TEXT NOT NULL DEFAULT '',\n"
+           "  emp_name TEXT NOT NULL DEFAULT '',\n"
+           "  " + valueCol + " TEXT NOT NULL DEFAULT ''\n);\n"
+           "CREATE INDEX " + name + "_emp ON " + name + "(emp_no, entry_date);\n";
+}
+
+const std::vector<std::string>& companyMigrations()
+{
+    static const std::vector<std::string> m = [] {
+        std::string v1 = R"sql(
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  username TEXT NOT NULL UNIQUE,
+  pass_hash TEXT NOT NULL DEFAULT '',
+  role INTEGER NOT NULL DEFAULT 2,
+  full_name TEXT NOT NULL DEFAULT '',
+  photo TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  mobile TEXT NOT NULL DEFAULT '',
+  status INTEGER NOT NULL DEFAULT 0,
+  emp_id INTEGER NOT NULL DEFAULT 0,
+  failed_logins INTEGER NOT NULL DEFAULT 0,
+  locked_until INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE sessions(
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  dev TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE branches(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '',
+  p03 TEXT NOT NULL DEFAULT '', p04 TEXT NOT NULL DEFAULT '', p05 TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE jobs(id INTEGER PRIMARY KEY AUTOINCREMENT, name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '');
+CREATE TABLE sections(id INTEGER PRIMARY KEY AUTOINCREMENT, name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '');
+CREATE TABLE vacation_names(id INTEGER PRIMARY KEY AUTOINCREMENT, name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '');
+CREATE TABLE work_groups(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '',
+  next_day INTEGER NOT NULL DEFAULT 0
+);
+)sql";
+        v1 += workDaysTable();
+        v1 += R"sql(
+CREATE TABLE employees(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  emp_no TEXT NOT NULL,
+  fp_code TEXT NOT NULL DEFAULT '',
+  name_ar TEXT NOT NULL,
+  name_en TEXT NOT NULL DEFAULT '',
+  work_group_id INTEGER NOT NULL DEFAULT 0,
+  job_id INTEGER NOT NULL DEFAULT 0,
+  branch_id INTEGER NOT NULL DEFAULT 0,
+  overtime INTEGER NOT NULL DEFAULT 0,
+  overtime_holidays INTEGER NOT NULL DEFAULT 0,
+  delay_from_overtime INTEGER NOT NULL DEFAULT 0,
+  p11 TEXT NOT NULL DEFAULT '0',
+  msg_in INTEGER NOT NULL DEFAULT 0,
+  msg_out INTEGER NOT NULL DEFAULT 0,
+  msg_delay INTEGER NOT NULL DEFAULT 0,
+  msg_overtime INTEGER NOT NULL DEFAULT 0,
+  msg_absence INTEGER NOT NULL DEFAULT 0,
+  p17 TEXT NOT NULL DEFAULT '0',
+  section_id INTEGER NOT NULL DEFAULT 0,
+  no_group INTEGER NOT NULL DEFAULT 0,
+  salary TEXT NOT NULL DEFAULT '0',
+  allowances TEXT NOT NULL DEFAULT '0',
+  total TEXT NOT NULL DEFAULT '0',
+  photo TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX employees_fp ON employees(fp_code);
+CREATE INDEX employees_no ON employees(emp_no);
+CREATE INDEX employees_group ON employees(work_group_id);
+CREATE INDEX employees_branch ON employees(branch_id);
+CREATE INDEX employees_job ON employees(job_id);
+CREATE INDEX employees_section ON employees(section_id);
+CREATE TABLE holidays(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name_ar TEXT NOT NULL, name_en TEXT NOT NULL DEFAULT '',
+  first_day TEXT NOT NULL, last_day TEXT NOT NULL
+);
+)sql";
+        v1 += entryTable("permissions", "description");
+        v1 += entryTable("loans", "amount");
+        v1 += entryTable("discounts", "amount");
+        v1 += entryTable("rewards", "amount");
+        v1 += R"sql(
+CREATE TABLE emp_vacations(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  emp_name TEXT NOT NULL DEFAULT '',
+  emp_id INTEGER NOT NULL,
+  start_date TEXT NOT NULL,
+  days INTEGER NOT NULL,
+  type_name TEXT NOT NULL DEFAULT '',
+  description TEXT NOT NULL DEFAULT '',
+  type_id INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX emp_vacations_emp ON emp_vacations(emp_id, start_date);
+CREATE TABLE movements(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  emp_id INTEGER NOT NULL,
+  fp_code TEXT NOT NULL DEFAULT '',
+  at TEXT NOT NULL,
+  source TEXT NOT NULL DEFAULT 'device' CHECK(source IN ('device','manual','import')),
+  created_at INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(emp_id, at)
+);
+CREATE INDEX movements_at ON movements(at);
+)sql";
+        v1 += "CREATE TABLE company(id INTEGER PRIMARY KEY CHECK(id = 1)" + pColumns(1, 18) + ");\n";
+        v1 += "CREATE TABLE settings(id INTEGER PRIMARY KEY CHECK(id = 1)" + pColumns(1, 14) + ");\n";
+        v1 += "INSERT INTO company(id) VALUES(1);\nINSERT INTO settings(id) VALUES(1);\n";
+        return std::vector<std::string>{v1};
+    }();
+    return m;
+}
+
+} // namespace att::store
