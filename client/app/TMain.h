@@ -1,28 +1,148 @@
 #pragma once
-// The main window.  This is the shell that the main-window work extends (menus, report bar,
-// report area, status bar and server clock); what the start-up and login rely on is here:
-//   SN11 / SN12   the language actions: SN11 checked means Arabic (the one language record,
-//                 see Language.h); triggering them switches the language.
-//   showAfterLogin()   called by the login reply to show the window.
+// The main window: what a logged-in user works in.
+//
+// From top to bottom: the title strip (product title, language drop-down `pm1` with `SN11`
+// "عربي" / `SN12` "English", subtitle), the menu bar `pnl2` with the buttons `btn1`..`btn5`
+// opening the menus `P1`..`P5`, the report bar `pnl1` with the centred panel `pnl9` of seven
+// report buttons, the content area `pnl3` where one report window at a time is embedded, and
+// the status bar `stsbr1` (server time and date, a notice line).
+//
+// ---- Report windows -----------------------------------------------------------------------
+// A report window is an ordinary window of the registry (Windows.cpp, creation order). The
+// main window embeds it; the report window itself needs nothing of TMain:
+//
+//   Windows::main()->showReport(reportWindow);
+//       closes every other report window, makes `reportWindow` a child of `pnl3` filling it,
+//       and shows it. This is the report step the report buttons and the Reports menu run.
+//   Windows::main()->openReport("TDaily");
+//       the same for the registered window of that class; false while it does not exist.
+//   Windows::main()->currentReport();       the embedded report window, or nullptr.
+//
+// The report buttons and Reports menu entries are bound by class name (table in TMain.cpp:
+// btn6/N8 TDetailed, btn7/N3 TDaily, sbtbtn2/N38 TMonthly, sBitBtn1/h3 TSellarys,
+// btn9/N19 TDelayCheckout, btn8/N20 TAbsence, btn10/N18 TNotComplite), so a report window
+// only has to be registered to work. A report window that closes itself (close()) is hidden
+// and the content area's background shows again; it stays a child of pnl3.
+//
+// ---- Record windows -------------------------------------------------------------------------
+// The menu entries open their window by class name (table in TMain.cpp), modally except the
+// company data and the about window. An entry whose window is not registered yet is shown
+// disabled and becomes active as soon as the window exists.
+//
+// ---- Server clock -------------------------------------------------------------------------
+// `tmr1` ticks every second. While `OKGetTime` is clear nothing happens; the company and
+// settings replies after a login set it (setOKGetTime). With no time yet ("---") or at
+// "00:00:00" the tick stops the timer and asks the service (GET_LOCAL, no session query);
+// the reply fills the time and date panels and restarts the timer. Otherwise the time panel
+// counts on by one second, rolling 23:59:59 over to 00:00:00.
 #include "client/app/Language.h"
+#include "client/app/TMainClock.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
 
 class TMain : public QMainWindow, public LanguageAware {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
 
+    // Called by the login reply: shows the window (maximised).
     void showAfterLogin();
-    void applyLanguage() override;
+
+    // --- report step ---------------------------------------------------------------------
+    void showReport(QWidget* reportWindow);
+    bool openReport(const QString& className);
+    QWidget* currentReport() const;
+    // Class names of the report windows, in the order of the report bar.
+    static QStringList reportClasses();
+
+    // --- menus ----------------------------------------------------------------------------
+    void ShowPopupMenuEx(int x, int y, QMenu* menu);
+    // The point ShowPopupMenuEx pops up at, in this window's coordinates (before mapping).
+    QPoint popupPoint(int x, int y) const;
+    // Opens the window of a menu entry by its class name; false while it does not exist.
+    bool openWindow(const QString& className, bool modal);
+    // The class name and modality behind a menu entry (by the entry's objectName).
+    static QString windowOfEntry(const QString& entry, bool* modal = nullptr);
+
+    void btn1Click();
+    void btn2Click();
+    void btn3Click();
+    void btn4Click();
+    void btn5Click();
+    void N37Click();  // logout
+    void P1N2Click(); // exit (the confirmation decides)
     void SN11Click();
     void SN12Click();
 
-    QAction* SN11 = nullptr;  // "عربي"
-    QAction* SN12 = nullptr;  // "English"
+    // --- clock ----------------------------------------------------------------------------
+    bool OKGetTime = false;
+    void setOKGetTime() { OKGetTime = true; }
+    void tmr1Timer();
+    static QString SecToTime(qint64 seconds) { return MainClock::SecToTime(seconds); }
+    static qint64 TMSPAN(const QString& text) { return MainClock::TMSPAN(text); }
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString& text);
+
+    void applyLanguage() override;
+    // Centres pnl9 in pnl1 (FormActivate, FormResize).
+    void centrePanel();
+
+    static QString productTitle();
+    static QString productSubtitle(bool arabic);
+    static QString noticeLine(bool arabic);
+
+    // Components, by their design names.
+    QAction* SN11 = nullptr;
+    QAction* SN12 = nullptr;
+    QMenu* pm1 = nullptr;
+    QMenu *P1 = nullptr, *P2 = nullptr, *P3 = nullptr, *P4 = nullptr, *P5 = nullptr;
+    QMenu* Window1 = nullptr; // salaries submenu of P2
+    QWidget* pnlTitle = nullptr;
+    QLabel* lblTitle = nullptr;
+    QToolButton* btnLang = nullptr;
+    QLabel* lblSubtitle = nullptr;
+    QWidget* pnl2 = nullptr;
+    QPushButton *btn1 = nullptr, *btn2 = nullptr, *btn3 = nullptr, *btn4 = nullptr, *btn5 = nullptr;
+    QWidget* pnl1 = nullptr;
+    QWidget* pnl9 = nullptr;
+    QToolButton *btn6 = nullptr, *btn7 = nullptr, *sbtbtn2 = nullptr, *sBitBtn1 = nullptr, *btn9 = nullptr,
+                *btn8 = nullptr, *btn10 = nullptr;
+    QWidget* pnl3 = nullptr;
+    QLabel* stsPanel[5] = {};
+    QTimer* tmr1 = nullptr;
+
+    QAction* action(const QString& name) const;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildTitle();
+    void buildMenuBar();
+    void buildMenus();
+    void buildReportBar();
+    void buildContent();
+    void buildStatusBar();
+    QAction* addEntry(QMenu* menu, const char* name, const QString& arabic, const char* icon);
+    void refreshEntries();
+    void askExit();
+    void FormClose();
+    void registerReplies();
+
+    bool exitConfirmed_ = false;
+    bool asking_ = false;
+    QPointer<QWidget> report_;
 };

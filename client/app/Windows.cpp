@@ -1,7 +1,10 @@
 #include "client/app/Windows.h"
 
 #include "client/app/TFrmLoading.h"
+#include "client/app/TAbout.h"
 #include "client/app/TMain.h"
+#include "client/records/TFrmCompany.h"
+#include "client/records/TSetting.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
 
@@ -22,8 +25,8 @@ const Row kOrder[] = {
     {"TLoginDB", make<TLoginDB>},
     {"TLoginUS", make<TLoginUS>},
     {"TMain", make<TMain>},
-    {"TFrmCompany", nullptr},
-    {"TAbout", nullptr},
+    {"TFrmCompany", make<TFrmCompany>},
+    {"TAbout", make<TAbout>},
     {"TNamesVacation", nullptr},
     {"TBranch", nullptr},
     {"TJobs", nullptr},
@@ -34,7 +37,7 @@ const Row kOrder[] = {
     {"TWorkGroup", nullptr},
     {"TWorkDate", nullptr},
     {"TDetailed", nullptr},
-    {"TSetting", nullptr},
+    {"TSetting", make<TSetting>},
     {"TFrmPreview", nullptr},
     {"TDaily", nullptr},
     {"TDelayCheckout", nullptr},
