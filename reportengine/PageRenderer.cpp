@@ -1,6 +1,9 @@
 #include "reportengine/PageRenderer.h"
 
 #include <QFontDatabase>
+#include <QMap>
+#include <algorithm>
+#include <vector>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextOption>
@@ -33,6 +36,33 @@ QStringList fallbackFamilies(const QString &family)
             out << f;
     if (out.isEmpty())
         out << family;
+    return out;
+}
+
+// A frame side: a line at `at` across from `from` to `to`.
+struct Segment {
+    double at, from, to;
+};
+
+struct FrameSet {
+    std::vector<Segment> horizontal, vertical;
+};
+
+// Sorts the sides and joins those on one line that touch or overlap.
+std::vector<Segment> merged(std::vector<Segment> v)
+{
+    constexpr double eps = 0.01;
+    auto line = [](const Segment &s) { return qRound64(s.at * 100); }; // 1/100 device pixel
+    std::sort(v.begin(), v.end(), [&](const Segment &a, const Segment &b) {
+        return line(a) != line(b) ? line(a) < line(b) : a.from < b.from;
+    });
+    std::vector<Segment> out;
+    for (const Segment &s : v) {
+        if (!out.empty() && line(out.back()) == line(s) && s.from <= out.back().to + eps)
+            out.back().to = qMax(out.back().to, s.to);
+        else
+            out.push_back(s);
+    }
     return out;
 }
 
@@ -80,6 +110,10 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
         return QRectF(target.x() + r.x() * sx, target.y() + r.y() * sy, r.width() * sx, r.height() * sy);
     };
 
+    // Frame sides are collected per pen and drawn at the end of the page,
+    // shared and touching sides merged into single lines: a grid of cells
+    // becomes a few long lines instead of four strokes per cell.
+    QMap<QPair<QRgb, double>, FrameSet> frames;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -115,17 +149,15 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
         }
         }
         if (st.frame.any()) {
-            QPen pen(st.frame.color, qMax(1.0, st.frame.width * pxToDev));
-            pen.setCapStyle(Qt::SquareCap);
-            p.setPen(pen);
+            FrameSet &set = frames[qMakePair(st.frame.color.rgba(), qMax(1.0, st.frame.width * pxToDev))];
             if (st.frame.top)
-                p.drawLine(r.topLeft(), r.topRight());
+                set.horizontal.push_back({r.top(), r.left(), r.right()});
             if (st.frame.bottom)
-                p.drawLine(r.bottomLeft(), r.bottomRight());
+                set.horizontal.push_back({r.bottom(), r.left(), r.right()});
             if (st.frame.left)
-                p.drawLine(r.topLeft(), r.bottomLeft());
+                set.vertical.push_back({r.left(), r.top(), r.bottom()});
             if (st.frame.right)
-                p.drawLine(r.topRight(), r.bottomRight());
+                set.vertical.push_back({r.right(), r.top(), r.bottom()});
         }
         if (st.kind == ObjectKind::Text && !it->text.isEmpty()) {
             p.setFont(font(it->style, st.font.pixelSize * pxToDev * devToPt));
@@ -142,6 +174,17 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
                                          -kGapXPx * pxToDev, -kGapYPx * pxToDev);
             p.drawText(tr, it->text, opt);
         }
+    }
+    for (auto f = frames.begin(); f != frames.end(); ++f) {
+        QPen pen(QColor::fromRgba(f.key().first), f.key().second);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        QVector<QLineF> lines;
+        for (const Segment &s : merged(f->horizontal))
+            lines.append(QLineF(s.from, s.at, s.to, s.at));
+        for (const Segment &s : merged(f->vertical))
+            lines.append(QLineF(s.at, s.from, s.at, s.to));
+        p.drawLines(lines);
     }
     p.restore();
 }
