@@ -57,7 +57,6 @@ void TLoginDB::buildPage()
     outer->setContentsMargins(6, 6, 6, 6);
     grp = new QGroupBox(this);
     grp->setObjectName(QStringLiteral("grp"));
-    grp->setLayoutDirection(Qt::RightToLeft);
     outer->addWidget(grp);
     auto* v = new QVBoxLayout(grp);
     v->setContentsMargins(0, 0, 0, 8);

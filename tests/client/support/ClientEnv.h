@@ -1,0 +1,42 @@
+#pragma once
+// Shared set-up of client tests: settings in the test location and emptied, an in-memory
+// credential store, a message recorder, every window created, the loading window's close
+// not ending the test, Arabic as the language.
+#include "client/app/CredentialStore.h"
+#include "client/app/Language.h"
+#include "client/app/Messages.h"
+#include "client/app/TFrmLoading.h"
+#include "client/app/Windows.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+class ClientEnv {
+public:
+    explicit ClientEnv(bool storeAvailable = true) : store(!storeAvailable)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        clearSettings();
+        CredentialStore::install(&store);
+        TFrmLoading::setQuitOnClose(false);
+        Language::setArabic(true);
+        Windows::createAll();
+        Language::setArabic(true);
+    }
+    ~ClientEnv()
+    {
+        Windows::destroyAll();
+        CredentialStore::install(nullptr);
+        clearSettings();
+    }
+    static QSettings settings() { return QSettings(QStringLiteral("KAVRO SOFT"), QStringLiteral("ATT")); }
+    static void clearSettings()
+    {
+        QSettings s = settings();
+        s.clear();
+        s.sync();
+    }
+
+    MemoryCredentialStore store;
+    MessageRecorder messages;
+};
