@@ -1,0 +1,298 @@
+#include "service/reports/ReportBuilder.h"
+
+namespace att::reports {
+
+using namespace att::attendance;
+
+void appendJsonString(std::string& out, const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+namespace {
+
+// One JSON object of P-fields, written in order.
+class Obj {
+public:
+    explicit Obj(std::string& out) : o_(out) { o_.push_back('{'); }
+    ~Obj() { o_.push_back('}'); }
+
+    void duration(Seconds s)
+    {
+        key();
+        o_.push_back('"');
+        appendDuration(o_, s);
+        o_.push_back('"');
+    }
+    void clock(Seconds s)
+    {
+        key();
+        o_.push_back('"');
+        if (s == kNoTime)
+            o_ += "00:00:00";
+        else
+            appendClock(o_, s);
+        o_.push_back('"');
+    }
+    void text(const std::string& s)
+    {
+        key();
+        appendJsonString(o_, s);
+    }
+    void number(int64_t v)
+    {
+        key();
+        o_.push_back('"');
+        o_ += std::to_string(v);
+        o_.push_back('"');
+    }
+    void amount(Mils v)
+    {
+        key();
+        o_.push_back('"');
+        o_ += formatAmount(v);
+        o_.push_back('"');
+    }
+    // The total, or the status code of a special day.
+    void totalOrCode(const DayResult& r)
+    {
+        if (r.status == Status::None) {
+            duration(r.total);
+            return;
+        }
+        key();
+        o_ += "\"CODE";
+        o_ += std::to_string(static_cast<int>(r.status));
+        o_.push_back('"');
+    }
+    void date(Day d)
+    {
+        int y, m, dd;
+        civilFromDays(d, y, m, dd);
+        key();
+        char b[16];
+        std::snprintf(b, sizeof b, "\"%02d/%02d/%04d\"", dd, m, y);
+        o_ += b;
+    }
+
+private:
+    void key()
+    {
+        if (n_)
+            o_.push_back(',');
+        o_ += "\"P";
+        o_.push_back(static_cast<char>('0' + n_ / 10));
+        o_.push_back(static_cast<char>('0' + n_ % 10));
+        o_ += "\":";
+        ++n_;
+    }
+    std::string& o_;
+    int n_ = 0;
+};
+
+const std::string& descriptionOf(const DayResult& r)
+{
+    static const std::string none;
+    return r.description ? *r.description : none;
+}
+
+// Leave and attendance of periods 4, 3, 2, 1, as the rows carry them.
+void periodTimes(Obj& o, const DayResult& r)
+{
+    for (int p = 3; p >= 0; --p) {
+        o.clock(r.out[p]);
+        o.clock(r.in[p]);
+    }
+}
+
+void dayRow(std::string& out, const DayResult& r, const ReportEmployee& e)
+{
+    Obj o(out);
+    o.number(r.weekday);          // P00
+    o.date(r.day);                // P01
+    o.duration(r.actual);         // P02
+    o.totalOrCode(r);             // P03
+    o.duration(r.additional);     // P04
+    o.duration(r.allowed);        // P05
+    o.duration(r.earlyExit);      // P06
+    o.duration(r.delay);          // P07
+    o.duration(r.earlyEntry);     // P08
+    o.duration(r.work);           // P09
+    periodTimes(o, r);            // P10 .. P17
+    o.text(e.job);                // P18
+    o.text(e.number);             // P19
+    o.text(e.nameAr);             // P20
+    o.text(e.nameEn);             // P21
+    o.text(descriptionOf(r));     // P22
+}
+
+void detailedItem(std::string& out, const DayResult& r)
+{
+    Obj o(out);
+    o.duration(r.actual);         // P00
+    o.totalOrCode(r);             // P01
+    o.duration(r.additional);     // P02
+    o.duration(r.allowed);        // P03
+    o.duration(r.earlyExit);      // P04
+    o.duration(r.delay);          // P05
+    o.duration(r.earlyEntry);     // P06
+    o.duration(r.work);           // P07
+    periodTimes(o, r);            // P08 .. P15
+    o.date(r.day);                // P16
+    o.number(r.weekday);          // P17
+    o.text(descriptionOf(r));     // P18
+}
+
+void detailedTotal(std::string& out, const Totals& t)
+{
+    Obj o(out);
+    o.duration(t.actual);
+    o.duration(t.total);
+    o.duration(t.additional);
+    o.duration(t.allowed);
+    o.duration(t.earlyExit);
+    o.duration(t.delay);
+    o.duration(t.earlyEntry);
+    o.duration(t.work);
+    o.number(t.absent);
+    o.number(t.incomplete);
+    o.number(t.vacation);
+    o.number(t.holiday);
+    o.number(t.permission);
+}
+
+void monthlyFields(Obj& o, const Totals& t, const ReportEmployee& e)
+{
+    o.duration(t.actual);        // P00
+    o.duration(t.work);          // P01 full working time due
+    o.duration(t.total);         // P02
+    o.duration(t.additional);    // P03
+    o.duration(t.allowed);       // P04
+    o.duration(t.earlyExit);     // P05
+    o.duration(t.delay);         // P06
+    o.duration(t.earlyEntry);    // P07
+    o.number(t.holiday);         // P08
+    o.number(t.vacation);        // P09
+    o.number(t.incomplete);      // P10
+    o.number(t.absent);          // P11
+    o.number(t.permission);      // P12
+    o.number(t.delayed);         // P13
+    o.text(e.job);               // P14
+    o.text(e.number);            // P15
+    o.text(e.nameAr);            // P16
+    o.text(e.nameEn);            // P17
+}
+
+bool wanted(ReportKind kind, const DayResult& r)
+{
+    switch (kind) {
+    case ReportKind::DelayCheckout: return r.delay > 0 || r.earlyExit > 0;
+    case ReportKind::Absence: return r.status == Status::Absent;
+    case ReportKind::Incomplete: return r.status == Status::Incomplete;
+    default: return true;
+    }
+}
+
+} // namespace
+
+std::string buildReport(ReportKind kind, const ReportData& data, const Calendar& cal)
+{
+    const size_t days = static_cast<size_t>(cal.to() - cal.from() + 1);
+    std::string out;
+    const bool perDay = kind != ReportKind::Monthly && kind != ReportKind::Salary;
+    out.reserve(perDay ? data.employees.size() * days * (kind == ReportKind::Daily ? 420 : 64) + 256
+                       : data.employees.size() * 700 + 256);
+
+    std::vector<DayResult> results;
+    results.reserve(days);
+    if (kind == ReportKind::Detailed) {
+        out += "{\"items\":[";
+        Totals t;
+        bool first = true;
+        for (const ReportEmployee& e : data.employees) {
+            results.clear();
+            evaluateEmployee(e.eval, data.settings, cal, results);
+            for (const DayResult& r : results) {
+                if (!first)
+                    out.push_back(',');
+                first = false;
+                detailedItem(out, r);
+                t.add(r);
+            }
+        }
+        out += "],\"total\":[";
+        detailedTotal(out, t);
+        out += "]}";
+        return out;
+    }
+
+    out.push_back('[');
+    bool first = true;
+    for (const ReportEmployee& e : data.employees) {
+        results.clear();
+        evaluateEmployee(e.eval, data.settings, cal, results);
+        if (perDay) {
+            for (const DayResult& r : results) {
+                if (!wanted(kind, r))
+                    continue;
+                if (!first)
+                    out.push_back(',');
+                first = false;
+                dayRow(out, r, e);
+            }
+            continue;
+        }
+        Totals t;
+        for (const DayResult& r : results)
+            t.add(r);
+        if (!first)
+            out.push_back(',');
+        first = false;
+        Obj o(out);
+        monthlyFields(o, t, e);
+        if (kind == ReportKind::Salary) {
+            SalaryInput in;
+            in.basic = e.basic;
+            in.allowances = e.allowances;
+            in.loans = e.loans;
+            in.discounts = e.discounts;
+            in.rewards = e.rewards;
+            in.delayRate = data.delayRate;
+            in.absenceRate = data.absenceRate;
+            in.overtimeRate = data.overtimeRate;
+            const Salary s = computeSalary(t, in);
+            o.amount(e.basic);              // P18
+            o.amount(e.allowances);         // P19
+            o.amount(e.loans);              // P20
+            o.amount(e.discounts);          // P21
+            o.amount(e.rewards);            // P22
+            o.amount(s.due);                // P23
+            o.amount(s.delayAmount);        // P24
+            o.amount(s.absenceAmount);      // P25
+            o.amount(s.additionalAmount);   // P26
+        }
+    }
+    out.push_back(']');
+    return out;
+}
+
+} // namespace att::reports

@@ -1,0 +1,140 @@
+#include "service/reports/ReportRoutes.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace att::reports {
+
+using namespace att::attendance;
+using http::Reply;
+using http::Request;
+using http::Session;
+
+static bool positiveId(const std::string* s, int64_t& out)
+{
+    if (!s || s->empty() || s->size() > 18)
+        return false;
+    for (char c : *s)
+        if (c < '0' || c > '9')
+            return false;
+    out = std::stoll(*s);
+    return out > 0;
+}
+
+std::optional<std::string> readReportRequest(const Request& q, ReportKind kind, ReportRequest& out)
+{
+    const std::string* from = q.queryParam("from");
+    const std::string* to = q.queryParam("to");
+    if (!from || !to || !parseIsoDate(*from, out.from) || !parseIsoDate(*to, out.to))
+        return word::errorDate;
+    if (out.from > out.to)
+        return word::errorPeriod;
+    const int limit = kind == ReportKind::Detailed ? kMaxEmployeeReportDays : kMaxScopeReportDays;
+    if (out.to - out.from + 1 > limit)
+        return word::errorPeriodLong;
+
+    if (kind == ReportKind::Detailed) {
+        if (!positiveId(q.queryParam("empid"), out.scope.employeeId))
+            return word::errorEmployee;
+        return std::nullopt;
+    }
+    const std::string* type = q.queryParam("sorttp");
+    if (!type || type->size() != 1 || (*type)[0] < '1' || (*type)[0] > '4')
+        return word::errorScope;
+    out.scope.type = static_cast<ScopeType>((*type)[0] - '0');
+    if (out.scope.type != ScopeType::All && !positiveId(q.queryParam("sortid"), out.scope.id))
+        return word::errorScope;
+    return std::nullopt;
+}
+
+Day localToday()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return daysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+static Reply jsonBody(std::string body)
+{
+    Reply r;
+    r.body = std::move(body);
+    r.contentType = "application/json; charset=utf-8";
+    return r;
+}
+
+static Reply report(ReportKind kind, const Request& q, const Session& s)
+{
+    ReportRequest req;
+    if (auto err = readReportRequest(q, kind, req))
+        return Reply::text(*err);
+    const bool money = kind == ReportKind::Salary;
+    ReportData data;
+    const LoadResult loaded = s.db->read(
+        [&](store::Sql& sql) { return loadReportData(sql, req.scope, req.from, req.to, money, data); });
+    if (loaded == LoadResult::UnknownScope)
+        return Reply::text(word::errorScope);
+    if (loaded == LoadResult::UnknownEmployee)
+        return Reply::text(word::errorEmployee);
+    const Calendar cal(req.from, req.to, localToday(), data.holidays);
+    return jsonBody(buildReport(kind, data, cal));
+}
+
+// Employees for the pickers: identifier, number, names and branch names.
+static Reply employeePicker(const Session& s)
+{
+    struct Row {
+        std::string id, number, nameAr, nameEn, branchAr, branchEn;
+    };
+    std::vector<Row> rows = s.db->read([](store::Sql& sql) {
+        std::vector<Row> v;
+        sql.each("SELECT e.id, e.emp_no, e.name_ar, e.name_en, b.name_ar, b.name_en "
+                 "FROM employees e LEFT JOIN branches b ON b.id = e.branch_id",
+                 {}, [&](const store::Row& r) {
+                     v.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
+                 });
+        return v;
+    });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.number != b.number)
+            return employeeNumberLess(a.number, b.number);
+        return std::stoll(a.id) < std::stoll(b.id);
+    });
+    std::string out = "[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        if (i)
+            out.push_back(',');
+        const std::string* f[] = {&r.id, &r.number, &r.nameAr, &r.nameEn, &r.branchAr, &r.branchEn};
+        out.push_back('{');
+        for (int k = 0; k < 6; ++k) {
+            if (k)
+                out.push_back(',');
+            out += "\"P0";
+            out.push_back(static_cast<char>('0' + k));
+            out += "\":";
+            appendJsonString(out, *f[k]);
+        }
+        out.push_back('}');
+    }
+    out.push_back(']');
+    return jsonBody(std::move(out));
+}
+
+void registerReportRoutes(http::Router& r)
+{
+    const std::pair<const char*, ReportKind> reports[] = {
+        {"reports/dailyReport.php", ReportKind::Daily},
+        {"reports/delayCheckoutReport.php", ReportKind::DelayCheckout},
+        {"reports/absenceReport.php", ReportKind::Absence},
+        {"reports/notcompliteReport.php", ReportKind::Incomplete},
+        {"reports/DetailedReport.php", ReportKind::Detailed},
+        {"reports/monthlyReport.php", ReportKind::Monthly},
+        {"reports/SellaryReport.php", ReportKind::Salary},
+    };
+    for (const auto& [endpoint, kind] : reports)
+        r.getAuth(endpoint, [kind = kind](const Request& q, const Session& s) { return report(kind, q, s); });
+    r.getAuth("getFEmps.php", [](const Request&, const Session& s) { return employeePicker(s); });
+}
+
+} // namespace att::reports
