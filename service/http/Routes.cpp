@@ -1,4 +1,5 @@
 #include "service/http/Routes.h"
+#include "service/reports/ReportRoutes.h"
 
 namespace att::http {
 
@@ -8,6 +9,7 @@ void registerAllRoutes(Router& r)
     registerSessionRoutes(r);
     registerLookupRoutes(r);
     registerCompanyRoutes(r);
+    reports::registerReportRoutes(r);
 }
 
 } // namespace att::http
