@@ -386,6 +386,8 @@ public:
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         const qreal s = scale > 0 ? scale : 1.0;
+        if (size.isEmpty())
+            return QPixmap();
         QPixmap pm(QSize(qRound(size.width() * s), qRound(size.height() * s)));
         pm.fill(Qt::transparent);
         {

@@ -143,7 +143,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_NoSystemBackground, false);
-    setMinimumSize(900, 560);
+    setMinimumSize(600, 400);
     setWindowState(Qt::WindowMaximized);
 
     auto* central = new QWidget(this);
@@ -301,8 +301,6 @@ void TMain::buildTitle()
     btnLang->setObjectName(QStringLiteral("btnLang"));
     btnLang->setPopupMode(QToolButton::InstantPopup);
     btnLang->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnLang->setIcon(AppArt::tileIcon(QStringLiteral("language")));
-    btnLang->setIconSize(QSize(0, 0));
     btnLang->setMenu(pm1);
     row->addWidget(lblSubtitle);
     row->addStretch(1);
@@ -695,9 +693,15 @@ void TMain::changeEvent(QEvent* e)
 void TMain::closeEvent(QCloseEvent* e)
 {
     if (!exitConfirmed_) {
-        e->ignore();
+        // The answer may come at once (it then decides this close) or later from the
+        // box (it then closes the window again).
+        inCloseQuery_ = true;
         askExit();
-        return;
+        inCloseQuery_ = false;
+        if (!exitConfirmed_) {
+            e->ignore();
+            return;
+        }
     }
     e->accept();
     FormClose();
@@ -724,7 +728,8 @@ void TMain::askExit()
         const bool leave = ar ? chosen != 0 : chosen == 0;
         if (leave) {
             self->exitConfirmed_ = true;
-            self->close();
+            if (!self->inCloseQuery_)
+                self->close();
         }
     });
     // The production box carries this dialog's own title, and Escape answers "No".

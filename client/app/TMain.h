@@ -71,6 +71,8 @@ public:
     bool openWindow(const QString& className, bool modal);
     // The class name and modality behind a menu entry (by the entry's objectName).
     static QString windowOfEntry(const QString& entry, bool* modal = nullptr);
+    // Enables the entries and report buttons whose window exists (run before a menu opens).
+    void refreshEntries();
 
     void btn1Click();
     void btn2Click();
@@ -137,12 +139,12 @@ private:
     void buildContent();
     void buildStatusBar();
     QAction* addEntry(QMenu* menu, const char* name, const QString& arabic, const char* icon);
-    void refreshEntries();
     void askExit();
     void FormClose();
     void registerReplies();
 
     bool exitConfirmed_ = false;
     bool asking_ = false;
+    bool inCloseQuery_ = false;
     QPointer<QWidget> report_;
 };

@@ -1,0 +1,466 @@
+// The main window: texts and layout in both languages, menus, pnl9 centring, the server
+// clock with its request and midnight roll-over, the report step, the menu entries opening
+// their windows, logout and the exit confirmation.
+#include "support/ClientEnv.h"
+#include "support/LoopbackHttp.h"
+
+#include "client/app/TMain.h"
+#include "client/records/TFrmCompany.h"
+#include "client/records/TSetting.h"
+#include "client/session/TLoginDB.h"
+#include "client/session/TLoginUS.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TstMain : public QObject {
+    Q_OBJECT
+
+    ClientEnv* env = nullptr;
+    LoopbackHttp* server = nullptr;
+    QHash<QString, QByteArray> replies; // endpoint -> reply body
+
+    TMain* m() { return Windows::main(); }
+    TLoginDB* db() { return Windows::loginDB(); }
+
+    static QString endpoint(const HttpRequest& r)
+    {
+        QString t = QString::fromLatin1(r.target);
+        t = t.mid(t.indexOf(QLatin1String("ATT_API/")) + 8);
+        return t.left(t.indexOf(QLatin1Char('?')) < 0 ? t.size() : t.indexOf(QLatin1Char('?')));
+    }
+    QStringList endpoints() const
+    {
+        QStringList out;
+        for (const HttpRequest& r : server->requests)
+            out << endpoint(r);
+        return out;
+    }
+    void settle() { QTRY_COMPARE(db()->channel()->pending(), 0); }
+
+    void showMain(int width = 1200)
+    {
+        m()->setWindowState(Qt::WindowNoState);
+        m()->resize(width, 700);
+        m()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m()));
+    }
+    QString text(const QString& name)
+    {
+        if (auto* b = m()->findChild<QAbstractButton*>(name))
+            return b->text();
+        if (QAction* a = m()->action(name))
+            return a->text();
+        if (QMenu* menu = m()->findChild<QMenu*>(name))
+            return menu->title();
+        return QStringLiteral("<missing %1>").arg(name);
+    }
+
+private slots:
+    void init()
+    {
+        env = new ClientEnv;
+        server = new LoopbackHttp(this);
+        QVERIFY(server->start());
+        QVERIFY(db()->channel()->setBaseUrl(server->baseUrl()));
+        replies.clear();
+        server->respond = [this](const HttpRequest& r) {
+            return HttpResponse{200, replies.value(endpoint(r), "not_found")};
+        };
+        db()->DataBase = QStringLiteral("demo");
+        db()->UsID = QStringLiteral("1");
+        db()->UsToken = QStringLiteral("tok");
+        db()->buildURICheck();
+    }
+    void cleanup()
+    {
+        delete env;
+        env = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const struct {
+            const char* name;
+            const char* ar;
+            const char* en;
+        } rows[] = {
+            {"btn1", "ملف", "File"},
+            {"btn2", "الإجرائات", "Actions"},
+            {"btn3", "التقارير", "Reports"},
+            {"btn4", "خيارات", "Options"},
+            {"btn5", "مساعدة", "Help?"},
+            {"btn6", "تفصيلي", "Detailed"},
+            {"btn7", "يومي", "Daily"},
+            {"btn9", "تأخير / خروج مبكر", "Delay / early exit"},
+            {"btn8", "الغياب", "Absence"},
+            {"btn10", "غير مكتملة", "not complete"},
+            {"sbtbtn2", "تقرير شهري", "monthly report"},
+            {"sBitBtn1", "تقرير الرواتب", "تقرير الرواتب"},
+            {"btnLang", "   أخـتـر لـغـة   ", "   Select language   "},
+            {"N43", "الفروع والادارات", "Branches and departments"},
+            {"l1", "مجموعات العمل", "Work / dates of the working groups"},
+            {"N41", "اسماء الاقسام", "Add sections"},
+            {"N47", "اسماء الوظائف", "Add job"},
+            {"N48", "اسماء الاجازات", "Names / types of vacations"},
+            {"N40", "بيانات الموظفين", "Employee data"},
+            {"N42", "اجازات الموظفين", "Employee Vacations"},
+            {"h2", "العطلات الرسمية", "Public holidays"},
+            {"N37", "تسجيل خروج", "Logout"},
+            {"P1N2", "خروج", "Exit"},
+            {"N11", "اضافة حركات موظف يدوياً", "Add employee movements manually"},
+            {"N9", "الاذونات", "Permissions"},
+            {"N8", "حضور وانصراف تفصيلي", "Detailed"},
+            {"N3", "حضور وانصراف يومي", "Daily"},
+            {"N19", "تأخير / خروج مبكر", "Delay / early exit"},
+            {"N20", "الغياب", "Absence"},
+            {"N18", "الحركات غير مكتملة", "not complete"},
+            {"N38", "تقرير شهري", "monthly report"},
+            {"N24", "بيانات الشركة", "Company data"},
+            {"N26", "إدارة المستخدمين", "User Manager"},
+            {"N30", "اعدادات", "Settings"},
+            {"N35", "نبذة عن البرنامج", "About"},
+            {"Window1", "الرواتب", "الرواتب"},
+            {"NewWindow1", "اضافة سلفة", "اضافة سلفة"},
+            {"Tile1", "اضافة خصم", "اضافة خصم"},
+            {"Cascade1", "اضافة حوافز ومكافئات", "اضافة حوافز ومكافئات"},
+            {"h3", "الرواتب", "الرواتب"},
+            {"SN11", "عربي", "عربي"},
+            {"SN12", "English", "English"},
+        };
+        for (const auto& r : rows) {
+            QTest::addRow("ar %s", r.name) << true << r.name << QString::fromUtf8(r.ar);
+            QTest::addRow("en %s", r.name) << false << r.name << QString::fromUtf8(r.en);
+        }
+    }
+    void texts()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        Language::setArabic(arabic);
+        showMain();
+        QCOMPARE(text(name), expected);
+        QCOMPARE(m()->windowTitle(), QStringLiteral("Attendance System"));
+        QCOMPARE(m()->statusText(0), QStringLiteral("Time Server : "));
+        QCOMPARE(m()->statusText(2), QStringLiteral("Date Server : "));
+    }
+
+    void layoutFollowsLanguage_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("arabic") << true;
+        QTest::newRow("english") << false;
+    }
+    void layoutFollowsLanguage()
+    {
+        QFETCH(bool, arabic);
+        Language::setArabic(arabic);
+        showMain(1200);
+        QPushButton* b[5] = {m()->btn1, m()->btn2, m()->btn3, m()->btn4, m()->btn5};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(b[i]->width(), 80);
+        for (int i = 0; i < 4; ++i) {
+            // 5-pixel spacers, lined up from the right edge in Arabic, from the left in English.
+            const int gap = arabic ? b[i]->x() - (b[i + 1]->x() + 80) : b[i + 1]->x() - (b[i]->x() + 80);
+            QCOMPARE(gap, 5);
+        }
+        if (arabic)
+            QVERIFY(b[0]->x() + 80 > m()->pnl2->width() - 20);
+        else
+            QVERIFY(b[0]->x() < 20);
+        // Language item at the left and subtitle at the right in Arabic; the other way in English.
+        QCOMPARE(m()->btnLang->x() < m()->lblSubtitle->x(), arabic);
+        QCOMPARE(m()->P1->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        // The report buttons keep their order from the right: btn6 is the rightmost.
+        QVERIFY(m()->btn6->x() > m()->btn7->x());
+        QVERIFY(m()->btn7->x() > m()->btn10->x());
+        QCOMPARE(m()->btn6->size(), QSize(115, 60));
+        QCOMPARE(m()->pnl2->height(), 26);
+        QCOMPARE(m()->pnl1->height(), 72);
+        QVERIFY(!m()->statusText(4).isEmpty());
+    }
+
+    void menuStructure_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("entries");
+        const QString s = QStringLiteral("-");
+        QTest::newRow("P1") << "P1"
+                            << QStringList{"N43", s, "l1", s, "N41", "N47", "N48", s, "N40", s, "h2", s, "N37", s, "P1N2"};
+        QTest::newRow("P2") << "P2" << QStringList{"N11", s, "N42", s, "N9", s, "Window1"};
+        QTest::newRow("Window1") << "Window1" << QStringList{"NewWindow1", s, "Tile1", s, "Cascade1"};
+        QTest::newRow("P3") << "P3" << QStringList{"N8", s, "N3", s, "N19", s, "N20", s, "N38", s, "N18", s, "h3"};
+        QTest::newRow("P4") << "P4" << QStringList{"N24", s, "N26", s, "N30"};
+        QTest::newRow("P5") << "P5" << QStringList{"N35"};
+        QTest::newRow("pm1") << "pm1" << QStringList{"SN11", "SN12"};
+    }
+    void menuStructure()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, entries);
+        auto* mm = m()->findChild<QMenu*>(menu);
+        QVERIFY(mm);
+        QStringList got;
+        for (QAction* a : mm->actions())
+            got << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(got, entries);
+    }
+
+    void popupOffset_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("arabic moves right by the button width") << true << QPoint(380, 60);
+        QTest::newRow("english at the button") << false << QPoint(300, 60);
+    }
+    void popupOffset()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QPoint, expected);
+        Language::setArabic(arabic);
+        QCOMPARE(m()->popupPoint(300, 60), expected);
+    }
+
+    void menuButtonOpensItsMenu()
+    {
+        showMain();
+        m()->btn4->click();
+        QTRY_VERIFY(m()->P4->isVisible());
+        m()->P4->hide();
+    }
+
+    void centring_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1366;
+        QTest::newRow("odd difference") << 1000;
+        QTest::newRow("narrower than the panel") << 640;
+    }
+    void centring()
+    {
+        QFETCH(int, width);
+        showMain(width);
+        QTRY_COMPARE(m()->pnl1->width(), width);
+        // Half the difference of the widths, halved toward zero (640: -104, not -105).
+        QCOMPARE(m()->pnl9->x(), (width - 849) / 2);
+        QCOMPARE(m()->pnl9->width(), 849);
+    }
+
+    void clockIdleWithoutFlag()
+    {
+        QVERIFY(!m()->OKGetTime);
+        QVERIFY(m()->tmr1->isActive());
+        QCOMPARE(m()->tmr1->interval(), 1000);
+        m()->tmr1Timer();
+        QCOMPARE(m()->statusText(1), QStringLiteral("---"));
+        QCOMPARE(db()->channel()->pending(), 0);
+        QVERIFY(server->requests.isEmpty());
+    }
+
+    void clockAsksServerThenCounts()
+    {
+        replies.insert("getLocaldatetime.php", R"({"time":"10:20:30","date":"2026-12-13"})");
+        m()->setOKGetTime();
+        m()->tmr1Timer();
+        QVERIFY(!m()->tmr1->isActive());
+        settle();
+        QCOMPARE(endpoints(), QStringList{"getLocaldatetime.php"});
+        // No session query on the clock request.
+        QVERIFY(!server->requests.first().target.contains('?'));
+        QCOMPARE(m()->statusText(1), QStringLiteral("10:20:30"));
+        QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-13"));
+        QVERIFY(m()->tmr1->isActive());
+        m()->tmr1Timer();
+        QCOMPARE(m()->statusText(1), QStringLiteral("10:20:31"));
+        QCOMPARE(server->requests.size(), 1);
+    }
+
+    void clockRollsOverAtMidnight()
+    {
+        replies.insert("getLocaldatetime.php", R"({"time":"00:00:02","date":"2026-12-14"})");
+        m()->setOKGetTime();
+        m()->setStatusText(1, QStringLiteral("23:59:59"));
+        m()->tmr1Timer();
+        QCOMPARE(m()->statusText(1), QStringLiteral("00:00:00"));
+        QVERIFY(server->requests.isEmpty());
+        m()->tmr1Timer();
+        settle();
+        QCOMPARE(endpoints(), QStringList{"getLocaldatetime.php"});
+        QCOMPARE(m()->statusText(1), QStringLiteral("00:00:02"));
+        QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-14"));
+    }
+
+    void clockBadReplyKeepsTimerStopped()
+    {
+        replies.insert("getLocaldatetime.php", "<html>gateway</html>");
+        m()->setOKGetTime();
+        m()->setStatusText(1, QStringLiteral("00:00:00"));
+        m()->tmr1Timer();
+        settle();
+        QVERIFY(!m()->tmr1->isActive());
+        QCOMPARE(m()->statusText(1), QStringLiteral("00:00:00"));
+        QCOMPARE(env->messages.entries.size(), 1);
+    }
+
+    void languageSwitchKeepsClock()
+    {
+        Language::setArabic(true);
+        showMain();
+        m()->setStatusText(1, QStringLiteral("08:00:00"));
+        m()->setStatusText(3, QStringLiteral("2026-12-13"));
+        const QString arabicNotice = m()->statusText(4);
+        m()->SN12->trigger();
+        QVERIFY(!Language::isArabic());
+        QCOMPARE(m()->statusText(1), QStringLiteral("08:00:00"));
+        QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-13"));
+        QVERIFY(m()->statusText(4) != arabicNotice);
+        QCOMPARE(m()->btn1->text(), QStringLiteral("File"));
+        QVERIFY(m()->SN12->isChecked() && !m()->SN12->isEnabled());
+        QVERIFY(!m()->SN11->isChecked() && m()->SN11->isEnabled());
+    }
+
+    void reportStepClosesTheOthers()
+    {
+        showMain();
+        QWidget a, b, c;
+        m()->showReport(&a);
+        QCOMPARE(a.parentWidget(), m()->pnl3);
+        QVERIFY(a.isVisible());
+        QTRY_COMPARE(a.size(), m()->pnl3->size());
+        m()->showReport(&b);
+        QVERIFY(!a.isVisible());
+        QVERIFY(b.isVisible());
+        QCOMPARE(m()->currentReport(), &b);
+        m()->showReport(&c);
+        QVERIFY(!a.isVisible() && !b.isVisible() && c.isVisible());
+        // A report that closes itself leaves the background; the next one is embedded again.
+        c.close();
+        QCOMPARE(m()->currentReport(), nullptr);
+        m()->showReport(&a);
+        QVERIFY(a.isVisible() && !c.isVisible());
+        for (QWidget* w : {&a, &b, &c})
+            w->setParent(nullptr);
+    }
+
+    void registeredReportWindowsCloseEachOther()
+    {
+        showMain();
+        QStringList present;
+        for (const QString& cls : TMain::reportClasses())
+            if (Windows::byName(cls))
+                present << cls;
+        if (present.size() < 2)
+            QSKIP("fewer than two report windows are registered yet");
+        for (const QString& cls : present) {
+            QVERIFY(m()->openReport(cls));
+            for (const QString& other : present)
+                QCOMPARE(Windows::byName(other)->isVisible(), other == cls);
+        }
+    }
+
+    void entriesFollowTheRegistry()
+    {
+        showMain();
+        emit m()->P1->aboutToShow();
+        for (QMenu* menu : {m()->P1, m()->P2, m()->Window1, m()->P3, m()->P4, m()->P5}) {
+            for (QAction* a : menu->actions()) {
+                const QString cls = TMain::windowOfEntry(a->objectName());
+                if (a->isSeparator() || cls.isEmpty())
+                    continue;
+                QCOMPARE(a->isEnabled(), Windows::byName(cls) != nullptr);
+                QVERIFY(a->isVisible());
+            }
+        }
+        // An entry whose window does not exist opens nothing and shows no message.
+        QVERIFY(!m()->openWindow(QStringLiteral("TNoSuchWindow"), true));
+        QVERIFY(env->messages.entries.isEmpty());
+    }
+
+    void entriesOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("company data, not modal") << "N24" << "TFrmCompany" << false;
+        QTest::newRow("settings, modal") << "N30" << "TSetting" << true;
+        QTest::newRow("about, not modal") << "N35" << "TAbout" << false;
+    }
+    void entriesOpenTheirWindows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, cls);
+        QFETCH(bool, modal);
+        showMain();
+        bool tableModal = !modal;
+        QCOMPARE(TMain::windowOfEntry(entry, &tableModal), cls);
+        QCOMPARE(tableModal, modal);
+        m()->refreshEntries();
+        m()->action(entry)->trigger();
+        QWidget* w = Windows::byName(cls);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowModality(), modal ? Qt::ApplicationModal : Qt::NonModal);
+        settle();
+    }
+
+    void logoutKeepsSessionAndClock()
+    {
+        showMain();
+        m()->setOKGetTime();
+        m()->setStatusText(1, QStringLiteral("12:00:00"));
+        m()->action(QStringLiteral("N37"))->trigger();
+        QVERIFY(!m()->isVisible());
+        QVERIFY(Windows::loginUS()->isVisible());
+        QCOMPARE(db()->UsToken, QStringLiteral("tok"));
+        QVERIFY(m()->OKGetTime);
+        m()->tmr1Timer();
+        QCOMPARE(m()->statusText(1), QStringLiteral("12:00:01"));
+    }
+
+    void exitConfirmation_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("captions");
+        const QStringList ar{QStringLiteral("لا"), QStringLiteral("نعم")};
+        const QStringList en{QStringLiteral("Yes"), QStringLiteral("No")};
+        QTest::newRow("arabic no stays") << true << 0 << false << ar;
+        QTest::newRow("arabic yes closes") << true << 1 << true << ar;
+        QTest::newRow("english yes closes") << false << 0 << true << en;
+        QTest::newRow("english no stays") << false << 1 << false << en;
+    }
+    void exitConfirmation()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, captions);
+        Language::setArabic(arabic);
+        showMain();
+        db()->show();
+        env->messages.answers = {answer};
+        m()->action(QStringLiteral("P1N2"))->trigger();
+        QCOMPARE(env->messages.entries.size(), 1);
+        const MessageRecorder::Entry& asked = env->messages.entries.first();
+        QCOMPARE(asked.kind, MessageSink::Kind::Confirmation);
+        QCOMPARE(asked.captions, captions);
+        QCOMPARE(asked.text, arabic ? QStringLiteral("هل انت متأكد من انك ترغب في الخروج ؟")
+                                    : QStringLiteral("Are you sure you want to exit?"));
+        QCOMPARE(m()->isVisible(), !closes);
+        // Closing the main window closes the domain window (and so ends the run).
+        QCOMPARE(db()->isVisible(), !closes);
+    }
+};
+
+QTEST_MAIN(TstMain)
+#include "tst_main.moc"
