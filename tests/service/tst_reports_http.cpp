@@ -1,6 +1,6 @@
 // The report endpoints over HTTP against the demo company: reply shapes,
 // scope, detailed totals, salary figures, bad requests.
-#include "../common/ServiceLauncher.h"
+#include "tests/service/SvcFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,18 +72,9 @@ private:
 void TestReportsHttp::initTestCase()
 {
     QVERIFY2(svc_.start(), qPrintable(svc_.log()));
-    const QJsonObject dom = QJsonDocument::fromJson(svc_.get("getDomains.php?getData=demo&dev=comp")).object();
-    const QString db = dom.value("P00").toString();
-    QVERIFY(!db.isEmpty());
-    const QByteArray login = svc_.post("Login.php?db=" + db,
-                                       ServiceLauncher::Fields{{"action", "login"},
-                                                               {"user", "admin"},
-                                                               {"pass", ServiceLauncher::clientDigest("demo1234")},
-                                                               {"P06", "comp"},
-                                                               {"P07", "1.0.0"}});
-    const QJsonObject u = QJsonDocument::fromJson(login).object();
-    QVERIFY2(!u.value("P04").toString().isEmpty(), login.constData());
-    auth_ = "?db=" + db + "&user=" + u.value("P00").toString() + "&papi=" + u.value("P04").toString() + "&dev=comp";
+    const svctest::Login login = svctest::login(svc_, "demo", "admin", "demo1234");
+    QVERIFY2(!login.token.isEmpty(), qPrintable(login.raw));
+    auth_ = login.query();
     // The demo company's movements cover the month before the current one.
     const QDate first = QDate::currentDate().addMonths(-1);
     from_ = QDate(first.year(), first.month(), 1).toString("yyyy-MM-dd");
