@@ -48,6 +48,10 @@ TLoginDB::TLoginDB(QWidget* parent) : QWidget(parent), channel_(new RequestChann
         JsonInsert(text);
     });
     on(QStringLiteral("GET_DOMAIN"), this, [this](const QString& text) { domainReply(text); });
+    connect(channel_, &RequestChannel::failed, this, [this](const QString& tag) {
+        if (tag == QLatin1String("GET_DOMAIN"))
+            offerDomainWindow();
+    });
     applyLanguage();
 }
 
@@ -226,20 +230,35 @@ void TLoginDB::CLangChange(int index)
     applyLanguage();
 }
 
+void TLoginDB::offerDomainWindow()
+{
+    // A failed automatic lookup at start would otherwise leave only the borderless loading
+    // window on screen: the domain window is offered so the user can correct the domain.
+    TFrmLoading* loading = Windows::loading();
+    if (loading && loading->isVisible()) {
+        loading->hide();
+        show();
+    }
+}
+
 void TLoginDB::domainReply(const QString& text)
 {
     // These two messages are Arabic in both languages.
     if (text == QLatin1String("not_found")) {
         Messages::warning(QStringLiteral("يبدو لنا ان اسم النطاق غير صحيح"));
+        offerDomainWindow();
         return;
     }
     if (text == QLatin1String("not_avable")) {
         Messages::warning(QStringLiteral("حسابك معلق سيتم تفعيله قريباً بعد مراجعة المشرفين للحساب"));
+        offerDomainWindow();
         return;
     }
     Rec r;
-    if (!Reply::readObject(text, {QStringLiteral("P00"), QStringLiteral("P07")}, &r))
+    if (!Reply::readObject(text, {QStringLiteral("P00"), QStringLiteral("P07")}, &r)) {
+        offerDomainWindow();
         return;
+    }
     TFrmLoading* loading = Windows::loading();
     if (r[QStringLiteral("P07")] == QLatin1String("LOGIN")) {
         DataBase = r[QStringLiteral("P00")];
@@ -255,10 +274,12 @@ void TLoginDB::domainReply(const QString& text)
     if (!Reply::parseObject(text, {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P04")},
                             nullptr, &why)) {
         Reply::somethingWrong(why);
+        offerDomainWindow();
         return;
     }
     if (r[QStringLiteral("P01")] != QLatin1String("0")) {
         Reply::somethingWrong(QStringLiteral("the company account is in an unknown state"));
+        offerDomainWindow();
         return;
     }
     ACEmail = r[QStringLiteral("P02")];

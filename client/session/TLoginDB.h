@@ -77,6 +77,7 @@ protected:
 
 private:
     void domainReply(const QString& text);
+    void offerDomainWindow();
     void buildPage();
 
     RequestChannel* channel_;

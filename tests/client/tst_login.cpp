@@ -151,6 +151,27 @@ private slots:
         }
     }
 
+    void failedAutomaticLookupOffersDomainWindow_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("not_found") << QByteArray("not_found");
+        QTest::newRow("not_avable") << QByteArray("not_avable");
+        QTest::newRow("bad reply") << QByteArray("oops");
+    }
+    void failedAutomaticLookupOffersDomainWindow()
+    {
+        QFETCH(QByteArray, reply);
+        answer(reply);
+        Windows::loading()->show();
+        db()->EDDomain->setText("acme");
+        db()->btn1Click();
+        waitForReply(0);
+        QCOMPARE(env->messages.entries.size(), 1);
+        QVERIFY(!Windows::loading()->isVisible());
+        QVERIFY(db()->isVisible());
+        QCOMPARE(db()->EDDomain->text(), QStringLiteral("acme"));
+    }
+
     void domainUnverified()
     {
         answer("{\"P00\":\"44\",\"P01\":\"0\",\"P02\":\"a@b.c\",\"P04\":\"0555\",\"P07\":\"REG\"}");

@@ -149,16 +149,16 @@ private slots:
         s.sync();
         QStringList sent;
         connect(Windows::loginDB()->channel(), &RequestChannel::sent, this, [&sent](const QString& t) { sent << t; });
-        // Nothing listens on this port: the lookup fails, the loading window stays.
+        // Nothing listens on this port: the lookup fails after the loading window waited for it.
         QVERIFY(Windows::loginDB()->channel()->setBaseUrl("http://127.0.0.1:9/api/ATT_API/"));
         start();
         QCOMPARE(Windows::loginDB()->EDDomain->text(), QStringLiteral("acme"));
         QCOMPARE(Windows::loginDB()->DataBase, QStringLiteral("co_acme"));
         QTRY_COMPARE(sent, QStringList{"GET_DOMAIN"});
-        QVERIFY(Windows::loading()->isVisible());
-        QVERIFY(!Windows::loginDB()->isVisible());
         QTRY_COMPARE(env.messages.entries.size(), 1);
-        QVERIFY(Windows::loading()->isVisible());
+        // Then the domain window is offered instead of the borderless loading window.
+        QVERIFY(!Windows::loading()->isVisible());
+        QVERIFY(Windows::loginDB()->isVisible());
     }
 };
 
