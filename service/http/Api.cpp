@@ -120,6 +120,70 @@ Reply Router::dispatch(const Request& req) const
     return r;
 }
 
+void appendJsonString(std::string& out, const std::string& s)
+{
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+static void appendRow(std::string& out, const store::Row& r)
+{
+    out += out.size() > 1 ? ",{" : "{";
+    for (size_t i = 0; i < r.size(); ++i) {
+        char key[16];
+        snprintf(key, sizeof key, "\"P%02u\":", static_cast<unsigned>(i % 100));
+        if (i)
+            out += ',';
+        out += key;
+        appendJsonString(out, r.text(i));
+    }
+    out += '}';
+}
+
+static Reply jsonReply(std::string body)
+{
+    Reply rep;
+    rep.body = std::move(body);
+    rep.contentType = "application/json; charset=utf-8";
+    return rep;
+}
+
+Reply jsonRows(const store::Rows& rows)
+{
+    std::string out = "[";
+    for (const auto& r : rows)
+        appendRow(out, r);
+    out += ']';
+    return jsonReply(std::move(out));
+}
+
+Reply jsonRows(store::Sql& sql, const std::string& select, const store::Values& params)
+{
+    std::string out = "[";
+    sql.each(select, params, [&](const store::Row& r) { appendRow(out, r); });
+    out += ']';
+    return jsonReply(std::move(out));
+}
+
 bool isValidUtf8(const std::string& s)
 {
     size_t i = 0;

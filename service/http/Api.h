@@ -128,6 +128,14 @@ private:
 // Every route group, in service/http/Routes.cpp.
 void registerAllRoutes(Router& r);
 
+// Appends s as a JSON string literal (quotes included) to out.
+void appendJsonString(std::string& out, const std::string& s);
+// A JSON array with one object per row: members "P00", "P01", ... holding the
+// row's columns as text, in column order. Faster than building json values.
+Reply jsonRows(const store::Rows& rows);
+// The same, streaming from a query: the rows are never collected.
+Reply jsonRows(store::Sql& sql, const std::string& select, const store::Values& params = {});
+
 // Decodes application/x-www-form-urlencoded text ("a=1&b=%D8%A7+x").
 // Returns false on a bad %-escape or a value that is not valid UTF-8.
 bool decodeForm(const std::string& text, Pairs& out);

@@ -33,19 +33,7 @@ constexpr size_t kCarriedChars = 255; // branch values the client only carries
 Reply list(const LookupKind& k, const Session& s)
 {
     const std::string cols = k.branchValues ? "id, name_ar, name_en, p03, p04, p05" : "id, name_ar, name_en";
-    nlohmann::json arr = nlohmann::json::array();
-    s.db->read([&](store::Sql& sql) {
-        sql.each("SELECT " + cols + " FROM " + k.table + " ORDER BY id", {}, [&](const store::Row& r) {
-            nlohmann::json o;
-            for (size_t i = 0; i < r.size(); ++i) {
-                char key[32];
-                snprintf(key, sizeof key, "P%02zu", i);
-                o[key] = r.text(i);
-            }
-            arr.push_back(std::move(o));
-        });
-    });
-    return Reply::json(arr);
+    return s.db->read([&](store::Sql& sql) { return jsonRows(sql, "SELECT " + cols + " FROM " + k.table + " ORDER BY id"); });
 }
 
 struct LookupValues {

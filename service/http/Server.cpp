@@ -72,6 +72,9 @@ int runServer(ServiceContext& ctx)
     svr->set_read_timeout(10, 0);
     svr->set_write_timeout(10, 0);
     svr->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this a small reply
+    // waits for the peer's delayed acknowledgement (about 40 ms).
+    svr->set_tcp_nodelay(true);
 
     const bool quiet = cfg.quiet;
     auto handle = [&router, quiet](const httplib::Request& hreq, httplib::Response& res) {

@@ -1,0 +1,242 @@
+// Throughput and latency of the attendance service on loopback.
+//
+//   bench_service [seconds-per-run] [path-to-attendance-service]
+//
+// Starts the real service on a free port with a temporary data folder and the
+// demo company, fills the branch list up to 1,000 rows, then for each case
+// forks a load generator process (keep-alive connections, one thread each)
+// that hammers the endpoint for the given time and hands its latencies back
+// through a pipe. Prints requests per second and p50 / p99 latency.
+
+#include "service/store/Passwords.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Service {
+    pid_t pid = -1;
+    int port = 0;
+    std::string dataDir;
+};
+
+Service startService(const std::string& exe)
+{
+    Service s;
+    char tmpl[] = "/tmp/bench_service_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        perror("mkdtemp");
+        std::exit(1);
+    }
+    s.dataDir = tmpl;
+    int out[2];
+    if (pipe(out) != 0) {
+        perror("pipe");
+        std::exit(1);
+    }
+    s.pid = fork();
+    if (s.pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1:0", "--data", s.dataDir.c_str(), "--seed-demo",
+              "--quiet", static_cast<char*>(nullptr));
+        perror("exec");
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    const size_t at = line.find("127.0.0.1:");
+    if (at == std::string::npos) {
+        fprintf(stderr, "service did not start: %s\n", line.c_str());
+        std::exit(1);
+    }
+    s.port = std::atoi(line.c_str() + at + 10);
+    return s;
+}
+
+struct Figures {
+    size_t requests = 0;
+    size_t failures = 0;
+    double seconds = 0;
+    double p50 = 0, p99 = 0;
+};
+
+// Runs in the load generator process: `threads` keep-alive clients for `seconds`.
+std::vector<double> generateLoad(int port, const std::string& path, int threads, double seconds, size_t& failures)
+{
+    std::vector<std::vector<double>> per(threads);
+    std::atomic<size_t> failed{0};
+    std::vector<std::thread> pool;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            httplib::Client cli("127.0.0.1", port);
+            cli.set_keep_alive(true);
+            cli.set_read_timeout(10, 0);
+            while (Clock::now() < end) {
+                const auto t0 = Clock::now();
+                auto res = cli.Get(path.c_str());
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                if (!res || res->status != 200 || res->body.empty() || res->body == "not_login")
+                    ++failed;
+                else
+                    per[t].push_back(ms);
+            }
+        });
+    }
+    for (auto& th : pool)
+        th.join();
+    std::vector<double> all;
+    for (auto& v : per)
+        all.insert(all.end(), v.begin(), v.end());
+    failures = failed;
+    return all;
+}
+
+Figures measure(int port, const std::string& path, int threads, double seconds)
+{
+    int fd[2];
+    if (pipe(fd) != 0) {
+        perror("pipe");
+        std::exit(1);
+    }
+    const auto t0 = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fd[0]);
+        size_t failures = 0;
+        std::vector<double> lat = generateLoad(port, path, threads, seconds, failures);
+        const size_t n = lat.size();
+        (void)!write(fd[1], &failures, sizeof failures);
+        (void)!write(fd[1], &n, sizeof n);
+        const char* p = reinterpret_cast<const char*>(lat.data());
+        size_t left = n * sizeof(double);
+        while (left > 0) {
+            const ssize_t w = write(fd[1], p, left);
+            if (w <= 0)
+                break;
+            p += w;
+            left -= static_cast<size_t>(w);
+        }
+        close(fd[1]);
+        _exit(0);
+    }
+    close(fd[1]);
+    Figures f;
+    size_t n = 0;
+    if (read(fd[0], &f.failures, sizeof f.failures) != sizeof f.failures || read(fd[0], &n, sizeof n) != sizeof n) {
+        fprintf(stderr, "load generator failed\n");
+        std::exit(1);
+    }
+    std::vector<double> lat(n);
+    char* p = reinterpret_cast<char*>(lat.data());
+    size_t left = n * sizeof(double);
+    while (left > 0) {
+        const ssize_t r = read(fd[0], p, left);
+        if (r <= 0)
+            break;
+        p += r;
+        left -= static_cast<size_t>(r);
+    }
+    close(fd[0]);
+    waitpid(child, nullptr, 0);
+    f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    f.requests = n;
+    std::sort(lat.begin(), lat.end());
+    if (n) {
+        f.p50 = lat[n / 2];
+        f.p99 = lat[std::min(n - 1, static_cast<size_t>(n * 0.99))];
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+#ifdef ATT_SERVICE_EXE
+    std::string exe = ATT_SERVICE_EXE;
+#else
+    std::string exe;
+#endif
+    if (argc > 2)
+        exe = argv[2];
+    if (exe.empty() || seconds <= 0) {
+        fprintf(stderr, "usage: bench_service [seconds] [attendance-service]\n");
+        return 2;
+    }
+    Service svc = startService(exe);
+    httplib::Client cli("127.0.0.1", svc.port);
+    cli.set_read_timeout(30, 0);
+
+    const std::string base = "/api/ATT_API/";
+    auto dom = cli.Get((base + "getDomains.php?getData=demo&dev=comp").c_str());
+    const std::string db = nlohmann::json::parse(dom->body).at("P00");
+    httplib::Params login{{"action", "login"}, {"user", "admin"},
+                          {"pass", att::store::clientPasswordDigest("demo1234")},
+                          {"P00", ""},        {"P01", "Linux"}, {"P02", "bench"}, {"P03", "false"},
+                          {"P04", ""},        {"P05", "true"},  {"P06", "comp"},  {"P07", "1.0.0"}};
+    auto lr = cli.Post((base + "Login.php?db=" + db).c_str(), login);
+    const auto lj = nlohmann::json::parse(lr->body);
+    const std::string query = "?db=" + db + "&user=" + lj.at("P00").get<std::string>() +
+                              "&papi=" + lj.at("P04").get<std::string>() + "&dev=comp";
+
+    // Fill the branch list up to 1,000 rows.
+    size_t have = nlohmann::json::parse(cli.Get((base + "getBranch.php" + query).c_str())->body).size();
+    for (size_t i = have; i < 1000; ++i) {
+        httplib::Params p{{"action", "add"},
+                          {"P01", "فرع رقم " + std::to_string(i + 1)},
+                          {"P02", "Branch number " + std::to_string(i + 1)},
+                          {"P03", "24.7"}, {"P04", "46.7"}, {"P05", "Asia/Riyadh"}};
+        cli.Post((base + "addBranch.php" + query).c_str(), p);
+    }
+    auto all = cli.Get((base + "getBranch.php" + query).c_str());
+    const size_t rows = nlohmann::json::parse(all->body).size();
+    printf("service on 127.0.0.1:%d, %zu branches, getBranch reply %zu bytes, %.1f s per run, %u cores\n", svc.port,
+           rows, all->body.size(), seconds, std::thread::hardware_concurrency());
+    printf("%-16s %8s %10s %10s %9s %9s %8s\n", "endpoint", "clients", "requests", "req/s", "p50 ms", "p99 ms",
+           "errors");
+
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {{"getBranch.php", base + "getBranch.php" + query},
+                          {"getDomains.php", base + "getDomains.php?getData=demo&dev=comp"}};
+    for (const auto& c : cases) {
+        for (int clients : {1, 4}) {
+            const Figures f = measure(svc.port, c.path, clients, seconds);
+            printf("%-16s %8d %10zu %10.0f %9.3f %9.3f %8zu\n", c.name, clients, f.requests,
+                   f.requests / seconds, f.p50, f.p99, f.failures);
+            fflush(stdout);
+        }
+    }
+    kill(svc.pid, SIGTERM);
+    waitpid(svc.pid, nullptr, 0);
+    const std::string rm = "rm -rf '" + svc.dataDir + "'";
+    if (std::system(rm.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", svc.dataDir.c_str());
+    return 0;
+}
