@@ -487,7 +487,11 @@ void TMain::ShowPopupMenuEx(int x, int y, QMenu* menu)
     if (!menu)
         return;
     menu->setLayoutDirection(Language::direction());
-    menu->popup(mapToGlobal(popupPoint(x, y)));
+    QPoint at = mapToGlobal(popupPoint(x, y));
+    // A right-to-left menu hangs from its top-right corner: its right edge sits on the point.
+    if (Language::isArabic())
+        at.rx() -= menu->sizeHint().width();
+    menu->popup(at);
 }
 
 static void popUnder(TMain* w, QPushButton* b, QMenu* m)

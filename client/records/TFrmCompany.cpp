@@ -68,8 +68,12 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
 
     // The fields keep one arrangement in both languages: the English box with
     // its label on the left, the Arabic box with its label on the right.
-    auto* body = new QHBoxLayout(grp1);
-    body->setSpacing(12);
+    auto* grpBox = new QVBoxLayout(grp1);
+    grpBox->setContentsMargins(12, 14, 12, 12);
+    grpBox->setSpacing(14);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(16);
+    grpBox->addLayout(body);
     auto* fieldsArea = new QWidget(grp1);
     fieldsArea->setLayoutDirection(Qt::LeftToRight);
     auto* fieldsBox = new QVBoxLayout(fieldsArea);
@@ -80,13 +84,14 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
         auto* e = new QLineEdit(fieldsArea);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(kMaxLength);
+        e->setMinimumHeight(26);
         e->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         return e;
     };
 
     auto* pairs = new QGridLayout;
     pairs->setHorizontalSpacing(6);
-    pairs->setVerticalSpacing(7);
+    pairs->setVerticalSpacing(9);
     const struct {
         const char* en;
         const char* enBox;
@@ -116,15 +121,19 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
     pairs->setColumnStretch(1, 1);
     pairs->setColumnStretch(3, 1);
     fieldsBox->addLayout(pairs);
+    fieldsBox->addStretch(1);
 
-    auto* line = new QFrame(fieldsArea);
+    auto* line = new QFrame(grp1);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    fieldsBox->addWidget(line);
 
-    auto* single = new QGridLayout;
+    // Contact data: one box each, the English label on its left, the Arabic one on its right.
+    auto* contactArea = new QWidget(grp1);
+    contactArea->setLayoutDirection(Qt::LeftToRight);
+    auto* single = new QGridLayout(contactArea);
+    single->setContentsMargins(0, 0, 0, 0);
     single->setHorizontalSpacing(6);
-    single->setVerticalSpacing(7);
+    single->setVerticalSpacing(9);
     const struct {
         const char* en;
         const char* box;
@@ -137,17 +146,16 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 6; ++i) {
         const auto& o = one[i];
         QLineEdit* e = makeBox(o.box, false);
+        e->setParent(contactArea);
         boxes.insert(QLatin1String(o.box), e);
         const int r = i / 2, c = (i % 2) * 4;
-        single->addWidget(fieldLabel(QString::fromUtf8(o.en), false, fieldsArea), r, c);
+        single->addWidget(fieldLabel(QString::fromUtf8(o.en), false, contactArea), r, c);
         single->addWidget(e, r, c + 1);
-        single->addWidget(fieldLabel(QString::fromUtf8(o.ar), true, fieldsArea), r, c + 2);
+        single->addWidget(fieldLabel(QString::fromUtf8(o.ar), true, contactArea), r, c + 2);
     }
-    single->setColumnMinimumWidth(3, 10);
+    single->setColumnMinimumWidth(3, 18);
     single->setColumnStretch(1, 1);
     single->setColumnStretch(5, 1);
-    fieldsBox->addLayout(single);
-    fieldsBox->addStretch(1);
 
     // Hidden carried values.
     for (const char* name : {"edt17", "edt18"}) {
@@ -214,6 +222,9 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
 
     body->addWidget(grpLogo, 0, Qt::AlignTop);
     body->addWidget(fieldsArea, 1);
+    grpBox->addWidget(line);
+    grpBox->addWidget(contactArea);
+    grpBox->addStretch(1);
 
     // Button bar
     pnl2 = new QWidget(this);

@@ -30,8 +30,8 @@ TColourSelector::TColourSelector(const QString& caption, const QColor& colour, Q
 {
     setToolTip(caption);
     setAccessibleName(caption);
-    setIconSize(QSize(34, 16));
-    setFixedSize(44, 24);
+    setIconSize(QSize(28, 14));
+    setFixedSize(36, 22);
     setCursor(Qt::PointingHandCursor);
     paintSwatch();
     connect(this, &QToolButton::clicked, this, &TColourSelector::choose);
@@ -50,14 +50,14 @@ void TColourSelector::setColour(const QColor& colour)
 void TColourSelector::paintSwatch()
 {
     const qreal dpr = devicePixelRatioF();
-    QPixmap pm(QSize(34, 16) * dpr);
+    QPixmap pm(QSize(28, 14) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x47, 0x55, 0x69), 1));
     p.setBrush(colour_);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 33, 15), 3, 3);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 27, 13), 3, 3);
     p.end();
     setIcon(QIcon(pm));
 }
@@ -112,14 +112,15 @@ TSetting::TSetting(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindows
     setLayoutDirection(Qt::RightToLeft);
 
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(10, 8, 10, 8);
+    root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(8);
 
     // Movement colours
     grpColours = new QGroupBox(QStringLiteral("الوان الحركات"), this);
     grpColours->setObjectName(QStringLiteral("grpColours"));
     auto* cg = new QGridLayout(grpColours);
-    cg->setHorizontalSpacing(8);
+    cg->setContentsMargins(6, 6, 6, 6);
+    cg->setHorizontalSpacing(6);
     cg->setVerticalSpacing(6);
     for (int i = 0; i < SettingColours::Count; ++i) {
         const SettingColours::Slot& s = SettingColours::slot(i);
@@ -127,7 +128,7 @@ TSetting::TSetting(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindows
         sel->setObjectName(QLatin1String(s.objectName));
         sclr[i] = sel;
         auto* cell = new QHBoxLayout;
-        cell->setSpacing(5);
+        cell->setSpacing(4);
         cell->addWidget(sel);
         auto* cap = label(s.caption, grpColours);
         cap->setBuddy(sel);
