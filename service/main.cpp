@@ -2,6 +2,12 @@
 //
 //   attendance-service [options]            serve api/ATT_API/
 //   attendance-service import-movements ... import attendance movements
+//
+// The import command lives in service/reports/ImportMovements.h as
+//   int runImportMovements(int argc, char** argv);   // global namespace
+// and receives the arguments from "import-movements" on (argv[0] is
+// "import-movements"). The build defines ATT_HAVE_IMPORT_MOVEMENTS when that
+// header exists.
 
 #include "service/http/Api.h"
 #include "service/http/DemoCompany.h"

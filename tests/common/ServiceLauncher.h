@@ -23,6 +23,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslError>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -83,7 +84,7 @@ public:
         }
         QDeadlineTimer deadline(timeoutMs);
         QByteArray out;
-        static const QRegularExpression rx("listening on https?://[^:]+:(\\d+)/");
+        static const QRegularExpression rx("listening on (https?)://[^:]+:(\\d+)/");
         while (!deadline.hasExpired()) {
             if (proc_->state() != QProcess::Running)
                 break;
@@ -92,7 +93,8 @@ public:
             log_ += QString::fromUtf8(proc_->readAllStandardError());
             auto m = rx.match(QString::fromUtf8(out));
             if (m.hasMatch()) {
-                port_ = m.captured(1).toInt();
+                scheme_ = m.captured(1);
+                port_ = m.captured(2).toInt();
                 return true;
             }
         }
@@ -138,7 +140,7 @@ public:
     bool running() const { return proc_ && proc_->state() == QProcess::Running; }
     int port() const { return port_; }
     QString dataDir() const { return dataDir_; }
-    QString baseUrl() const { return QString("http://127.0.0.1:%1/api/ATT_API/").arg(port_); }
+    QString baseUrl() const { return QString("%1://127.0.0.1:%2/api/ATT_API/").arg(scheme_).arg(port_); }
     QString log()
     {
         if (proc_)
@@ -204,6 +206,9 @@ private:
         } else {
             reply = nam_->get(req);
         }
+        if (scheme_ == "https") // the tests' certificates are self-signed
+            QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                             [reply](const QList<QSslError>&) { reply->ignoreSslErrors(); });
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
@@ -221,6 +226,7 @@ private:
     std::unique_ptr<QTemporaryDir> tmp_;
     QString dataDir_;
     int port_ = 0;
+    QString scheme_ = "http";
     std::unique_ptr<QProcess> proc_;
     std::unique_ptr<QNetworkAccessManager> nam_;
     QString log_;

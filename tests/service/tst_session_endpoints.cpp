@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(status, 404);
     }
 
+    // One line per request; tokens and password digests never reach the log.
+    void requestLogHasNoSecrets()
+    {
+        const Login l = login(*svc, "demo", "admin", "demo1234");
+        QVERIFY(svc->get("getJobs.php" + l.query()).startsWith("["));
+        const QString log = svc->log();
+        QVERIFY(log.contains("GET getJobs.php?db=" + l.db + "&user=" + l.user + "&papi=***&dev=comp 200"));
+        QVERIFY(log.contains("POST Login.php?db=" + l.db + " 200"));
+        QVERIFY(!log.contains(l.token));
+        QVERIFY(!log.contains(ServiceLauncher::clientDigest("demo1234")));
+        QVERIFY(!log.contains("demo1234"));
+    }
+
     void cleanupTestCase() { svc.reset(); }
 };
 

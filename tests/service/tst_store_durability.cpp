@@ -53,6 +53,7 @@ private slots:
         QVERIFY(QRegularExpression("^\\d+$").match(id).hasMatch());
         const QByteArray before = svc.get("getSection.php" + l.query());
         QVERIFY2(svc.restart(), qPrintable(svc.log()));
+        QVERIFY(svc.log().contains("attendance-service stopped")); // SIGTERM ends it cleanly
         QCOMPARE(svc.get("getSection.php" + l.query()), before); // same token still valid
         bool found = false;
         for (const auto& v : array(before))
