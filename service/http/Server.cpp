@@ -72,6 +72,9 @@ int runServer(ServiceContext& ctx)
     svr->set_read_timeout(10, 0);
     svr->set_write_timeout(10, 0);
     svr->set_keep_alive_max_count(1000);
+    // An idle keep-alive connection is held this long; it also bounds how long
+    // a stop waits for the request threads.
+    svr->set_keep_alive_timeout(2);
     // Headers and body go out in separate writes; without this a small reply
     // waits for the peer's delayed acknowledgement (about 40 ms).
     svr->set_tcp_nodelay(true);
