@@ -1,6 +1,7 @@
 #include "client/app/Pictures.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -91,6 +92,16 @@ QPixmap loading(int width, int height)
     p.drawText(QRect(0, int(height * 0.69), width, height / 12), Qt::AlignCenter,
                QStringLiteral("KAVRO SOFT ATTENDANCE"));
     return pm;
+}
+
+QLabel* productLabel(QWidget* parent, int width)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("sImage1"));
+    l->setFixedHeight(124);
+    l->setAlignment(Qt::AlignCenter);
+    l->setPixmap(product(width, 124));
+    return l;
 }
 
 } // namespace Pictures

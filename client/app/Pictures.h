@@ -6,11 +6,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 
 namespace Pictures {
 QPixmap product(int width, int height);
 QPixmap loading(int width, int height);
+// The product picture as the label `sImage1` of a window: `width` wide, 124 high.
+QLabel* productLabel(QWidget* parent, int width);
 } // namespace Pictures
 
 class ProgressPicture : public QWidget {

@@ -5,6 +5,7 @@
 #include "client/app/LocalSettings.h"
 #include "client/app/Pictures.h"
 #include "client/app/TMain.h"
+#include "client/app/WindowUtil.h"
 #include "client/app/Windows.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -70,8 +70,7 @@ void TFrmLoading::Lang()
 
 void TFrmLoading::showEvent(QShowEvent* e)
 {
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    WindowUtil::centre(this);
     Showww = true;
     QWidget::showEvent(e);
     // Without a window manager no activation may come; the settings step then runs from here.

@@ -4,6 +4,7 @@
 #include "client/app/Messages.h"
 #include "client/app/Pictures.h"
 #include "client/app/TFrmLoading.h"
+#include "client/app/WindowUtil.h"
 #include "client/app/Windows.h"
 #include "client/session/Reply.h"
 #include "client/session/TLoginUS.h"
@@ -16,15 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
-void centre(QWidget* w)
-{
-    if (QScreen* s = w->screen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
-
 QString separator(const QString& word)
 {
     const QString line(85, QChar(0x0640));
@@ -35,10 +29,7 @@ QString separator(const QString& word)
 TLoginDB::TLoginDB(QWidget* parent) : QWidget(parent), channel_(new RequestChannel(this))
 {
     setObjectName(QStringLiteral("TLoginDB"));
-    setWindowTitle(QStringLiteral("KAVRO SOFT ATTENDANCE"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(390, 430);
+    WindowUtil::fixedDialog(this, QStringLiteral("KAVRO SOFT ATTENDANCE"), {390, 430});
     buildPage();
 
     URI = channel_->baseUrl();
@@ -66,11 +57,7 @@ void TLoginDB::buildPage()
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(6);
 
-    sImage1 = new QLabel(grp);
-    sImage1->setObjectName(QStringLiteral("sImage1"));
-    sImage1->setFixedHeight(124);
-    sImage1->setPixmap(Pictures::product(376, 124));
-    sImage1->setAlignment(Qt::AlignCenter);
+    sImage1 = Pictures::productLabel(grp, 376);
     v->addWidget(sImage1);
 
     sLabel1 = new QLabel(QStringLiteral("تسجيل الدخول"), grp);
@@ -159,7 +146,7 @@ void TLoginDB::applyLanguage()
 
 void TLoginDB::showEvent(QShowEvent* e)
 {
-    centre(this);
+    WindowUtil::centre(this);
     QWidget::showEvent(e);
 }
 

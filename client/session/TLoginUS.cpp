@@ -6,6 +6,7 @@
 #include "client/app/Pictures.h"
 #include "client/app/TFrmLoading.h"
 #include "client/app/TMain.h"
+#include "client/app/WindowUtil.h"
 #include "client/app/Windows.h"
 #include "client/session/DeviceInfo.h"
 #include "client/session/Reply.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -40,19 +40,13 @@ QLabel* link(const QString& name, const QString& text, QWidget* parent)
 TLoginUS::TLoginUS(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TLoginUS"));
-    setWindowTitle(QStringLiteral("LoginUS"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(347, 399);
+    WindowUtil::fixedDialog(this, QStringLiteral("LoginUS"), {347, 399});
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(4);
 
-    sImage1 = new QLabel(this);
-    sImage1->setObjectName(QStringLiteral("sImage1"));
-    sImage1->setFixedHeight(124);
-    sImage1->setPixmap(Pictures::product(347, 124));
+    sImage1 = Pictures::productLabel(this, 347);
     v->addWidget(sImage1);
 
     auto* body = new QVBoxLayout;
@@ -161,8 +155,7 @@ void TLoginUS::updateStoreNotice()
 
 void TLoginUS::showEvent(QShowEvent* e)
 {
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    WindowUtil::centre(this);
     QWidget::showEvent(e);
 }
 

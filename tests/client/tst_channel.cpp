@@ -8,7 +8,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 
 class TstChannel : public QObject {
     Q_OBJECT
@@ -28,14 +27,7 @@ class TstChannel : public QObject {
         db()->on(tag, this, [this, tag](const QString& text) { handled.append({tag, text}); });
     }
 
-    // Decodes a form body or query the way a server does.
-    static QList<QPair<QString, QString>> decode(const QByteArray& form)
-    {
-        QByteArray f = form;
-        f.replace('+', ' ');
-        QUrlQuery q(QString::fromLatin1(f));
-        return q.queryItems(QUrl::FullyDecoded);
-    }
+    static QList<QPair<QString, QString>> decode(const QByteArray& form) { return LoopbackHttp::decodeForm(form); }
 
 private slots:
     void init()

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 
 namespace {
 struct FixedDevice : DeviceInfo {
@@ -28,11 +27,7 @@ QString md5(const QByteArray& b)
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
 }
 
-QList<QPair<QString, QString>> decode(QByteArray form)
-{
-    form.replace('+', ' ');
-    return QUrlQuery(QString::fromLatin1(form)).queryItems(QUrl::FullyDecoded);
-}
+QList<QPair<QString, QString>> decode(const QByteArray& form) { return LoopbackHttp::decodeForm(form); }
 } // namespace
 
 class TstLogin : public QObject {

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 LoopbackHttp::LoopbackHttp(QObject* parent) : QObject(parent), server_(new QTcpServer(this))
 {
@@ -27,6 +28,13 @@ quint16 LoopbackHttp::port() const { return server_->serverPort(); }
 QString LoopbackHttp::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/api/ATT_API/").arg(port());
+}
+
+QList<QPair<QString, QString>> LoopbackHttp::decodeForm(const QByteArray& form)
+{
+    QByteArray f = form;
+    f.replace('+', ' ');
+    return QUrlQuery(QString::fromLatin1(f)).queryItems(QUrl::FullyDecoded);
 }
 
 void LoopbackHttp::onReadable(QTcpSocket* s)

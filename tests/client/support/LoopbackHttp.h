@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -36,6 +37,8 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/ATT_API/"
     QString baseUrl() const;
+    // The name/value pairs of a form body or query, decoded as a server decodes them.
+    static QList<QPair<QString, QString>> decodeForm(const QByteArray& form);
 
     std::function<HttpResponse(const HttpRequest&)> respond;
     QList<HttpRequest> requests;
