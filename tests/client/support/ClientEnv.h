@@ -1,5 +1,6 @@
 #pragma once
-// Shared set-up of client tests: settings in the test location and emptied, an in-memory
+// Shared set-up of client tests: settings in a folder of this test process (tests run in
+// parallel must not share one settings file) and emptied, an in-memory
 // credential store, a message recorder, every window created, the loading window's close
 // not ending the test, Arabic as the language.
 #include "client/app/CredentialStore.h"
@@ -10,12 +11,15 @@
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 class ClientEnv {
 public:
     explicit ClientEnv(bool storeAvailable = true) : store(!storeAvailable)
     {
         QStandardPaths::setTestModeEnabled(true);
+        static QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         clearSettings();
         CredentialStore::install(&store);
         TFrmLoading::setQuitOnClose(false);
