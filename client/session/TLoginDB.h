@@ -7,6 +7,9 @@
 //  - the session record:   DataBase, UsID, UsToken, ... and URICheck, the query suffix of
 //                          every authenticated request:  "getBranch.php" + URICheck.
 // Reach it with Windows::loginDB().
+// Account creation (TFRegister, when it exists) is opened through its invokable methods
+// showRegistration() (the register button, normal mode) and showVerification() (a domain
+// reply for an account not yet verified; ACId, ACEmail and ACMobile are filled before).
 #include "client/app/Language.h"
 #include "client/session/Dispatcher.h"
 #include "client/session/RequestChannel.h"
