@@ -5,6 +5,8 @@
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/TDailyBase.h"
+#include "client/reports/TFrmPreview.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
 
@@ -38,11 +40,11 @@ const Row kOrder[] = {
     {"TWorkDate", nullptr},
     {"TDetailed", nullptr},
     {"TSetting", make<TSetting>},
-    {"TFrmPreview", nullptr},
-    {"TDaily", nullptr},
-    {"TDelayCheckout", nullptr},
-    {"TAbsence", nullptr},
-    {"TNotComplite", nullptr},
+    {"TFrmPreview", make<TFrmPreview>},
+    {"TDaily", make<TDaily>},
+    {"TDelayCheckout", make<TDelayCheckout>},
+    {"TAbsence", make<TAbsence>},
+    {"TNotComplite", make<TNotComplite>},
     {"TMonthly", nullptr},
     {"TVacations", nullptr},
     {"TAdmins", nullptr},

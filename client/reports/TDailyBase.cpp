@@ -1,0 +1,666 @@
+#include "client/reports/TDailyBase.h"
+
+#include "client/app/Messages.h"
+#include "client/app/Windows.h"
+#include "client/records/TFrmCompany.h"
+#include "client/records/TSetting.h"
+#include "client/reports/TFrmPreview.h"
+#include "client/session/RecordReplies.h"
+#include "client/session/Reply.h"
+#include "client/session/TLoginDB.h"
+#include "client/widgets/TVistaProBar.h"
+#include "reportengine/Layout.h"
+#include "reportengine/Output.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using DailyValues::Cell;
+
+// The templates are resources of this library (reports.qrc).
+static void initResources() { Q_INIT_RESOURCE(reports); }
+
+namespace {
+
+rpt::Template loadTemplate(const QString& name)
+{
+    initResources();
+    QString error;
+    rpt::Template t = rpt::Template::load(QStringLiteral(":/reports/templates/%1.json").arg(name), &error);
+    if (!error.isEmpty())
+        qWarning("report template %s: %s", qPrintable(name), qPrintable(error));
+    return t;
+}
+
+const char* const kWhiteCells[14] = {"as", "bs", "ds1", "ds2", "es1", "es2", "fs",
+                                     "gs", "hs", "is", "js", "ks", "ls", "ms"};
+
+// Header cells and their texts.
+struct HeaderText {
+    const char *cell, *arabic, *english;
+};
+const HeaderText kHeaders[] = {
+    {"A", "رقم الموظف", "EMP NO."},    {"B", "اسم الموظف", "EMP Name"},
+    {"D", "الفترة الاولى", "First lip"}, {"D1", "حضور", "Attended"},
+    {"D2", "انصراف", "Leave"},          {"E", "الفترة الثانية", "Second lip"},
+    {"E1", "حضور", "Attended"},         {"E2", "انصراف", "Leave"},
+    {"F", "ساعات الدوام", "Working hours"}, {"G", "دخول مبكر", "Early income"},
+    {"H", "التأخير", "Late"},           {"I", "خروج مبكر", "Early exit"},
+    {"J", "المسموح به", "Allowed"},     {"K", "الاضافي", "Additional"},
+    {"L", "الاجمالي", "Total"},         {"M", "الفعلي", "Virtually"},
+    {"N", "اليوم", "Day"},              {"O", "التاريخ", "Date"},
+};
+
+const QString kNone = QStringLiteral("00:00:00");
+
+QString somethingWrong(const QString& why)
+{
+    return Language::pick(QStringLiteral("حدث خطأ ما "), QStringLiteral("Something went wrong ")) + why;
+}
+
+// "DD/MM/YYYY" to "YYYY-MM-DD" by character position.
+QString isoDate(const QString& boxText)
+{
+    return boxText.mid(6, 4) + QLatin1Char('-') + boxText.mid(3, 2) + QLatin1Char('-') + boxText.mid(0, 2);
+}
+
+} // namespace
+
+std::function<QString(QWidget*)> TDailyBase::chooseSaveFile = [](QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF"), QString(),
+                                        QStringLiteral("PDF (*.pdf)"));
+};
+std::function<void(const QString&)> TDailyBase::openFile = [](const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+TDailyBase::TDailyBase(const Member& member, QWidget* parent) : QWidget(parent), member_(member)
+{
+    Report = loadTemplate(QStringLiteral("daily_ar"));
+    ReportEn = loadTemplate(QStringLiteral("daily_en"));
+    WB1 = new QNetworkAccessManager(this);
+    WB1->setObjectName(QStringLiteral("WB1"));
+    buildUi();
+    if (TLoginDB* db = Windows::loginDB())
+        db->on(member_.scopeTag, this, [this](const QString& text) { scopeListReply(text); });
+}
+
+void TDailyBase::buildUi()
+{
+    setAutoFillBackground(true);
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto button = [this](const char* name, int width) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(width, 30);
+        return b;
+    };
+    auto hiddenList = [this](const char* name, int columns) {
+        auto* l = new QTreeWidget(this);
+        l->setObjectName(QLatin1String(name));
+        l->setColumnCount(columns);
+        l->setRootIsDecorated(false);
+        l->setSelectionBehavior(QAbstractItemView::SelectRows);
+        l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        l->setGeometry(-2000, -2000, 10, 10); // outside the visible area
+        l->hide();
+        return l;
+    };
+
+    lbl36 = label("lbl36");
+    QFont tf = lbl36->font();
+    tf.setPixelSize(20);
+    tf.setBold(true);
+    lbl36->setFont(tf);
+    lbl36->setAlignment(Qt::AlignCenter);
+    LB1 = label("LB1");
+    LB2 = label("LB2");
+    lbl1 = label("lbl1");
+    lbl2 = label("lbl2");
+    lbl3 = label("lbl3");
+    cbb2 = new QComboBox(this);
+    cbb2->setObjectName(QStringLiteral("cbb2"));
+    cbb2->setMinimumWidth(180);
+    cbb2->setEnabled(false);
+    auto dateBox = [this](const char* name) {
+        auto* d = new QDateEdit(QDate::currentDate(), this);
+        d->setObjectName(QLatin1String(name));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy")); // always "DD/MM/YYYY", 10 characters
+        d->setCalendarPopup(true);
+        d->setMinimumWidth(120);
+        return d;
+    };
+    edt9 = dateBox("edt9");
+    edt1 = dateBox("edt1");
+    Btn3 = button("Btn3", 90);
+    rb1 = new QRadioButton(this);
+    rb2 = new QRadioButton(this);
+    rb3 = new QRadioButton(this);
+    rb4 = new QRadioButton(this);
+    rb1->setObjectName(QStringLiteral("rb1"));
+    rb2->setObjectName(QStringLiteral("rb2"));
+    rb3->setObjectName(QStringLiteral("rb3"));
+    rb4->setObjectName(QStringLiteral("rb4"));
+    rb1->setChecked(true);
+
+    lv1 = hiddenList("lv1", 1 + DailyValues::CellCount);
+    QStringList captions{QString()};
+    for (int c = 0; c < DailyValues::CellCount; ++c)
+        captions << DailyValues::gridCaption(c);
+    lv1->setHeaderLabels(captions);
+    lv2 = hiddenList("lv2", 3);
+    lv3 = hiddenList("lv3", 3);
+    lv4 = hiddenList("lv4", 3);
+    lv6 = hiddenList("lv6", 3);
+
+    V2 = new TVistaProBar(this);
+    V2->setObjectName(QStringLiteral("V2"));
+    V2->SetMarqueeSize(70);
+    V2->SetMarqueeFade(40);
+    V2->SetMarqueeSpeed(1);
+    V2->SetAltMode(true);
+    V2->SetOrientation(TVistaProBar::vpbHorizontal);
+    V2->SetPercentage(false);
+    V2->SetPosition(0);
+    V2->SetShowPosText(false);
+    V2->SetPosTextSuffix(QStringLiteral("100"));
+    V2->SetColor(QColor(66, 255, 66));
+    QFont vf(QStringLiteral("Arial"));
+    vf.setPixelSize(11);
+    vf.setBold(true);
+    V2->setFont(vf);
+    QPalette vp = V2->palette();
+    vp.setColor(QPalette::WindowText, Qt::red);
+    V2->setPalette(vp);
+    V2->setFixedHeight(12);
+    V2->hide();
+
+    frxprvw1 = new rpt::PreviewPane(this);
+    frxprvw1->setObjectName(QStringLiteral("frxprvw1"));
+
+    btnBtnbtn15 = button("btnBtnbtn15", 140);
+    btnBtnbtn17 = button("btnBtnbtn17", 140);
+    sBitBtn1 = button("sBitBtn1", 140);
+    sBitBtn2 = button("sBitBtn2", 140);
+    btn11 = button("btn11", 110);
+    sBitBtn1->setText(QStringLiteral("تصدير الى وورد"));
+    sBitBtn2->setText(QStringLiteral("PDF تصدير"));
+
+    // Criteria: the title, then the period, the scope type and the scope value.
+    auto* criteria = new QWidget(this);
+    criteria->setObjectName(QStringLiteral("pnlCriteria"));
+    auto* grid = new QGridLayout(criteria);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setHorizontalSpacing(8);
+    auto* period = new QHBoxLayout;
+    period->addWidget(lbl1);
+    period->addWidget(lbl2);
+    period->addWidget(edt9);
+    period->addWidget(lbl3);
+    period->addWidget(edt1);
+    period->addStretch(1);
+    auto* scope = new QHBoxLayout;
+    scope->addWidget(LB2);
+    for (QRadioButton* r : {rb1, rb2, rb3, rb4})
+        scope->addWidget(r);
+    scope->addSpacing(16);
+    scope->addWidget(LB1);
+    scope->addWidget(cbb2);
+    scope->addStretch(1);
+    grid->addWidget(lbl36, 0, 0, 1, 2);
+    grid->addLayout(period, 1, 0);
+    grid->addLayout(scope, 2, 0);
+    grid->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 4, 10, 6);
+    buttons->addWidget(btnBtnbtn15);
+    buttons->addWidget(btnBtnbtn17);
+    buttons->addStretch(1);
+    buttons->addWidget(sBitBtn1);
+    buttons->addWidget(sBitBtn2);
+    buttons->addStretch(1);
+    buttons->addWidget(btn11);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(criteria);
+    v->addWidget(frxprvw1, 1);
+    v->addWidget(V2);
+    v->addLayout(buttons);
+
+    connect(rb1, &QRadioButton::clicked, this, &TDailyBase::rb1Click);
+    connect(rb2, &QRadioButton::clicked, this, &TDailyBase::rb2Click);
+    connect(rb3, &QRadioButton::clicked, this, &TDailyBase::rb3Click);
+    connect(rb4, &QRadioButton::clicked, this, &TDailyBase::rb4Click);
+    connect(Btn3, &QPushButton::clicked, this, &TDailyBase::Btn3Click);
+    connect(btn11, &QPushButton::clicked, this, &TDailyBase::btn11Click);
+    connect(btnBtnbtn15, &QPushButton::clicked, this, &TDailyBase::btnBtnbtn15Click);
+    connect(btnBtnbtn17, &QPushButton::clicked, this, &TDailyBase::btnBtnbtn17Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TDailyBase::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TDailyBase::sBitBtn2Click);
+    applyLanguage();
+}
+
+void TDailyBase::applyLanguage()
+{
+    const bool ar = Language::isArabic();
+    Language::applyDirection(this);
+    auto pick = [](const char* a, const char* e) { return Language::pick(QString::fromUtf8(a), QString::fromUtf8(e)); };
+    LB1->setText(pick("البحث عن : ", "Searching for :"));
+    LB2->setText(pick("نوع البحث : ", "Searching Type : "));
+    rb1->setText(pick("الجميع", "All"));
+    rb2->setText(pick("الفرع", "Branch"));
+    rb3->setText(pick("القسم", "Section"));
+    rb4->setText(pick("مجموعة العمل", "Work Group"));
+    lbl36->setText(ar ? member_.titleAr : member_.titleEn);
+    btnBtnbtn15->setText(pick("معاينة وطباعة", "Preview and Print"));
+    btnBtnbtn17->setText(pick("تصدير الى اكسل", "Export to Excel"));
+    btn11->setText(pick("اغلاق", "Close"));
+    lbl1->setText(pick("البحث بالفترة : ", "Find period : "));
+    lbl2->setText(pick("من", "From"));
+    lbl3->setText(pick("الى", "To"));
+    Btn3->setText(pick("بحث", "Search"));
+    const Qt::Alignment side = Qt::AlignAbsolute | (ar ? Qt::AlignRight : Qt::AlignLeft);
+    for (QLabel* l : {LB1, LB2, lbl1, lbl2, lbl3})
+        l->setAlignment(side | Qt::AlignVCenter);
+    frxprvw1->setLabels(TFrmPreview::previewLabels());
+}
+
+void TDailyBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TDailyBase::FormShow()
+{
+    applyLanguage();
+    lv1->clear();
+    edt9->setDate(QDate::currentDate());
+    edt1->setDate(QDate::currentDate());
+    if (TLoginDB* db = Windows::loginDB())
+        db->GetData(QStringLiteral("getAllData.php") + db->URICheck, member_.scopeTag);
+}
+
+void TDailyBase::scopeListReply(const QString& text)
+{
+    if (RecordReplies::endSessionIf(text, this))
+        return;
+    QList<Rec> rows;
+    if (!Reply::readList(text, Reply::P(4), &rows))
+        return;
+    for (QTreeWidget* l : {lv2, lv3, lv4, lv6})
+        l->clear();
+    for (const Rec& r : rows) {
+        QTreeWidget* target = nullptr;
+        const QString kind = r.p(3);
+        if (kind == QLatin1String("1"))
+            target = lv3;
+        else if (kind == QLatin1String("2"))
+            target = lv2;
+        else if (kind == QLatin1String("3"))
+            target = lv6;
+        else if (kind == QLatin1String("4"))
+            target = lv4;
+        if (target)
+            target->addTopLevelItem(new QTreeWidgetItem(QStringList{r.p(0), r.p(1), r.p(2)}));
+    }
+}
+
+void TDailyBase::rb1Click() { cbb2->setEnabled(false); }
+
+void TDailyBase::fillScope(QTreeWidget* list)
+{
+    cbb2->clear();
+    const int column = Language::isArabic() ? 1 : 2;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        cbb2->addItem(list->topLevelItem(i)->text(column));
+    cbb2->setCurrentIndex(-1);
+    cbb2->setEnabled(true);
+}
+
+void TDailyBase::Btn3Click()
+{
+    QString type = QStringLiteral("1"), id = QStringLiteral("0");
+    if (!rb1->isChecked()) {
+        QTreeWidget* list = rb2->isChecked() ? lv2 : rb3->isChecked() ? lv6 : lv4;
+        const int at = cbb2->currentIndex();
+        if (at < 0 || at >= list->topLevelItemCount()) {
+            Messages::info(Language::pick(QStringLiteral("يرجى اختيار شيء ما للبحث عنه"),
+                                          QStringLiteral("Please choose something to search")));
+            return;
+        }
+        type = rb2->isChecked() ? QStringLiteral("2") : rb3->isChecked() ? QStringLiteral("3") : QStringLiteral("4");
+        id = list->topLevelItem(at)->text(0);
+    }
+    prepareTexts();
+
+    TLoginDB* db = Windows::loginDB();
+    const QString base = db ? db->channel()->baseUrl() : QString();
+    QString why;
+    if (!RequestChannel::isAcceptableBase(QUrl(base), &why)) {
+        Messages::error(somethingWrong(why));
+        return;
+    }
+    lastRequest_ = base + member_.endpoint + (db ? db->URICheck : QString()) + QStringLiteral("&from=")
+        + isoDate(edt9->text()) + QStringLiteral("&to=") + isoDate(edt1->text()) + QStringLiteral("&sorttp=")
+        + type + QStringLiteral("&sortid=") + RequestChannel::enc(id);
+
+    // The latest search is the one whose reply counts: an earlier one still
+    // on its way is dropped.
+    if (pending_) {
+        pending_->disconnect(this);
+        pending_->abort();
+        pending_->deleteLater();
+    }
+    QNetworkRequest request{QUrl(lastRequest_)};
+    request.setTransferTimeout(120000);
+    QNetworkReply* reply = WB1->get(request);
+    pending_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { WB1DocumentComplete(reply); });
+    setRunning(true);
+}
+
+void TDailyBase::setRunning(bool running)
+{
+    // The marquee runs only while a request is outstanding.
+    V2->SetMarquee(running);
+    V2->setVisible(running);
+}
+
+void TDailyBase::WB1DocumentComplete(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != pending_)
+        return;
+    pending_ = nullptr;
+    setRunning(false);
+    const QByteArray body = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError && body.trimmed().isEmpty()) {
+        // Nothing came back: say so, and show the report without rows.
+        Messages::error(somethingWrong(reply->errorString()));
+        lv1->clear();
+        render();
+        return;
+    }
+    JsonInsert(RequestChannel::trimReply(QString::fromUtf8(body)));
+}
+
+void TDailyBase::JsonInsert(const QString& text)
+{
+    if (RecordReplies::endSessionIf(text, this))
+        return;
+    lv1->clear();
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
+    QString failure;
+    QList<QTreeWidgetItem*> items;
+    if (pe.error != QJsonParseError::NoError)
+        failure = pe.errorString();
+    else if (!doc.isArray())
+        failure = QStringLiteral("the reply is not a list");
+    else {
+        const QJsonArray array = doc.array();
+        items.reserve(array.size());
+        for (int i = 0; i < array.size() && failure.isEmpty(); ++i) {
+            if (!array[i].isObject()) {
+                failure = QStringLiteral("row %1 is not an object").arg(i + 1);
+                break;
+            }
+            const Rec rec(array[i].toObject());
+            QStringList cells{QString()};
+            for (int c = 0; c < DailyValues::CellCount; ++c) {
+                const QString field = DailyValues::replyField(c);
+                if (!rec.has(field)) {
+                    failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(field);
+                    break;
+                }
+                cells << rec[field];
+            }
+            if (failure.isEmpty()) // a row left half read is dropped
+                items << new QTreeWidgetItem(cells);
+        }
+    }
+    lv1->addTopLevelItems(items);
+    if (!failure.isEmpty())
+        Messages::error(somethingWrong(failure));
+    render();
+}
+
+void TDailyBase::prepareTexts()
+{
+    rpt::Template& t = currentTemplate();
+    const bool ar = Language::isArabic();
+    auto set = [&t](const char* name, const QString& text) {
+        if (rpt::ReportObject* o = t.object(QLatin1String(name)))
+            o->text = text;
+    };
+    set("Title", lbl36->text());
+    QString company;
+    if (auto* c = Windows::get<TFrmCompany>())
+        company = c->field(ar ? 1 : 2)->text();
+    set("Comp", company);
+    QRadioButton* checked = rb1->isChecked() ? rb1 : rb2->isChecked() ? rb2 : rb3->isChecked() ? rb3 : rb4;
+    QString head = (ar ? QStringLiteral("البحث بالفترة من : ") : QStringLiteral("Search period Of : ")) + edt9->text()
+        + (ar ? QStringLiteral(" الى : ") : QStringLiteral(" To : ")) + edt1->text() + QStringLiteral(" - ")
+        + checked->text();
+    if (!rb1->isChecked())
+        head += QStringLiteral(" - ") + cbb2->currentText();
+    set("Head", head);
+    const QColor basic = settingColour(QStringLiteral("الحقول الاساسية"));
+    for (const HeaderText& h : kHeaders) {
+        if (rpt::ReportObject* o = t.object(QLatin1String(h.cell))) {
+            o->text = ar ? QString::fromUtf8(h.arabic) : QString::fromUtf8(h.english);
+            o->fill = basic;
+        }
+    }
+}
+
+QColor TDailyBase::settingColour(const QString& caption) const
+{
+    const TSetting* s = Windows::get<TSetting>();
+    const QColor c = s ? s->colourByCaption(caption) : QColor();
+    return c.isValid() ? c : QColor(Qt::black);
+}
+
+int TDailyBase::rowCount() const { return lv1->topLevelItemCount(); }
+
+QString TDailyBase::cell(int row, int c) const
+{
+    const QTreeWidgetItem* it = lv1->topLevelItem(row);
+    return it ? it->text(1 + c) : QString();
+}
+
+void TDailyBase::render()
+{
+    rpt::Template& t = currentTemplate();
+    for (int i = 0; i < 14; ++i)
+        whiteCells_[i] = t.object(QLatin1String(kWhiteCells[i]));
+    auto doc = std::make_shared<rpt::Document>(rpt::layoutReport(
+        t, rowCount(), [this](const QString& name, int record, rpt::ReportObject& current, QString& value) {
+            return ReportGetValue(name, record, current, value);
+        }));
+    document_ = doc;
+    frxprvw1->setDocument(doc);
+    emit rendered();
+}
+
+bool TDailyBase::ReportGetValue(const QString& name, int record, rpt::ReportObject& current, QString& value)
+{
+    for (rpt::ReportObject* o : whiteCells_)
+        if (o)
+            o->fill = Qt::white;
+    QTreeWidgetItem* row = lv1->topLevelItem(record);
+    if (!row)
+        return false;
+    const bool ar = Language::isArabic();
+    auto at = [row](int c) { return row->text(1 + c); };
+    auto timeOrEmpty = [&](int c) {
+        const QString v = at(c);
+        return v == kNone ? QString() : v;
+    };
+    if (name == QLatin1String("ns"))
+        value = ar ? DailyValues::DayAr(at(Cell::WeekDay)) : DailyValues::DayEn(at(Cell::WeekDay));
+    else if (name == QLatin1String("os"))
+        value = at(Cell::Date);
+    else if (name == QLatin1String("bs"))
+        value = at(ar ? Cell::NameAr : Cell::NameEn);
+    else if (name == QLatin1String("as"))
+        value = at(Cell::EmpNo);
+    else if (name == QLatin1String("ds1"))
+        value = at(Cell::Attend1);
+    else if (name == QLatin1String("ds2"))
+        value = at(Cell::Leave1);
+    else if (name == QLatin1String("es1"))
+        value = at(Cell::Attend2);
+    else if (name == QLatin1String("es2"))
+        value = at(Cell::Leave2);
+    else if (name == QLatin1String("fs"))
+        value = at(Cell::WorkingHours);
+    else if (name == QLatin1String("gs"))
+        value = timeOrEmpty(Cell::EarlyEntry);
+    else if (name == QLatin1String("hs")) {
+        value = timeOrEmpty(Cell::Delay);
+        current.font.color = settingColour(QStringLiteral("تأخير"));
+    } else if (name == QLatin1String("is"))
+        value = timeOrEmpty(Cell::EarlyExit);
+    else if (name == QLatin1String("js"))
+        value = timeOrEmpty(Cell::Allowed);
+    else if (name == QLatin1String("ks")) {
+        value = timeOrEmpty(Cell::Additional);
+        current.font.color = settingColour(QStringLiteral("اضافي"));
+    } else if (name == QLatin1String("ls")) {
+        current.font.color = Qt::black;
+        DailyValues::StatusColour colour;
+        const QString before = at(Cell::Total);
+        value = DailyValues::applyStatusRules(before, at(Cell::Description), ar, &colour);
+        if (value != before)
+            row->setText(1 + Cell::Total, value); // later renderings show the text, not the code
+        if (colour != DailyValues::StatusColour::Black)
+            current.font.color = settingColour(DailyValues::colourCaption(colour));
+    } else if (name == QLatin1String("ms"))
+        value = timeOrEmpty(Cell::Actual);
+    else
+        return false;
+    return true;
+}
+
+void TDailyBase::btnBtnbtn15Click()
+{
+    if (!document_)
+        render();
+    if (auto* p = Windows::get<TFrmPreview>())
+        p->showDocument(document_);
+}
+
+bool TDailyBase::exportGuard()
+{
+    if (rowCount() > 0)
+        return true;
+    Messages::info(Language::pick(QStringLiteral("لا يوجد بيانات لتصديرها"), QStringLiteral("There is no data to export")));
+    return false;
+}
+
+void TDailyBase::btnBtnbtn17Click()
+{
+    if (exportGuard())
+        Messages::info(Language::pick(QStringLiteral("التصدير الى اكسل غير متاح بعد"),
+                                      QStringLiteral("Export to Excel is not available yet")));
+}
+
+void TDailyBase::sBitBtn1Click()
+{
+    if (exportGuard())
+        Messages::info(Language::pick(QStringLiteral("التصدير الى وورد غير متاح بعد"),
+                                      QStringLiteral("Export to Word is not available yet")));
+}
+
+void TDailyBase::sBitBtn2Click()
+{
+    if (!exportGuard())
+        return;
+    if (!document_)
+        render();
+    const std::shared_ptr<const rpt::Document> doc = document_;
+    QString path = chooseSaveFile ? chooseSaveFile(this) : QString();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    QProgressDialog progress(Language::pick(QStringLiteral("جاري التصدير ..."), QStringLiteral("Exporting ...")),
+                             Language::pick(QStringLiteral("الغاء"), QStringLiteral("Cancel")), 0, doc->pageCount(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    rpt::PdfOptions options;
+    options.title = lbl36->text();
+    QString error;
+    const bool ok = rpt::exportPdf(*doc, path, options, [&progress](int done, int) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    }, &error);
+    progress.reset();
+    if (!ok) {
+        if (!progress.wasCanceled())
+            Messages::error(somethingWrong(error));
+        return;
+    }
+    if (openFile)
+        openFile(path);
+}
+
+TDaily::TDaily(QWidget* parent)
+    : TDailyBase({QStringLiteral("تقرير / يومي"), QStringLiteral("daily / Report"),
+                  QStringLiteral("reports/dailyReport.php"), QStringLiteral("GET_DAILYALLDATA")},
+                 parent)
+{
+    setObjectName(QStringLiteral("TDaily"));
+}
+
+TDelayCheckout::TDelayCheckout(QWidget* parent)
+    : TDailyBase({QStringLiteral("تقرير / تأخير - خروج مبكر"), QStringLiteral("Delay - Early exit / Report"),
+                  QStringLiteral("reports/delayCheckoutReport.php"), QStringLiteral("GET_DAILYCHECKOUTALLDATA")},
+                 parent)
+{
+    setObjectName(QStringLiteral("TDelayCheckout"));
+}
+
+TAbsence::TAbsence(QWidget* parent)
+    : TDailyBase({QStringLiteral("تقرير / الغياب"), QStringLiteral("Absence / Report"),
+                  QStringLiteral("reports/absenceReport.php"), QStringLiteral("GET_ABENCEALLDATA")},
+                 parent)
+{
+    setObjectName(QStringLiteral("TAbsence"));
+}
+
+TNotComplite::TNotComplite(QWidget* parent)
+    : TDailyBase({QStringLiteral("تقرير / الغير مكتملة"), QStringLiteral("Not Complete / Report"),
+                  QStringLiteral("reports/notcompliteReport.php"), QStringLiteral("GET_NOTCOMPLTEALLDATA")},
+                 parent)
+{
+    setObjectName(QStringLiteral("TNotComplite"));
+}

@@ -1,0 +1,494 @@
+// The daily-type report windows against a loopback service: scope lists,
+// the report request on the window's own channel, the result grid, the value
+// rules, preview, exports and the PDF text.
+#include "support/ClientEnv.h"
+#include "support/LoopbackHttp.h"
+
+#include "client/records/TFrmCompany.h"
+#include "client/records/TSetting.h"
+#include "client/reports/TDailyBase.h"
+#include "client/reports/TFrmPreview.h"
+#include "client/session/TLoginDB.h"
+#include "client/session/TLoginUS.h"
+#include "client/app/TMain.h"
+#include "client/widgets/TVistaProBar.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const char* const kScopes = R"([
+ {"P00":"11","P01":"الفرع الرئيسي","P02":"Main branch","P03":"2"},
+ {"P00":"12","P01":"فرع جدة","P02":"Jeddah branch","P03":"2"},
+ {"P00":"21","P01":"محاسب","P02":"Accountant","P03":"1"},
+ {"P00":"31","P01":"المبيعات","P02":"Sales","P03":"3"},
+ {"P00":"41","P01":"الصباحية","P02":"Morning","P03":"4"},
+ {"P00":"51","P01":"غريب","P02":"Odd","P03":"9"}])";
+
+// One reply row; `over` replaces fields, a null value removes the field.
+QJsonObject row(const QHash<QString, QJsonValue>& over = {})
+{
+    QJsonObject o{{"P00", "2"},        {"P01", "2026-03-03"}, {"P02", "07:50:00"}, {"P03", "08:00:00"},
+                  {"P04", "00:20:00"}, {"P05", "00:15:00"},   {"P06", "00:00:00"}, {"P07", "00:10:00"},
+                  {"P08", "00:00:00"}, {"P09", "08:00:00"},   {"P10", "00:00:00"}, {"P11", "00:00:00"},
+                  {"P12", "00:00:00"}, {"P13", "00:00:00"},   {"P14", "16:20:00"}, {"P15", "13:00:00"},
+                  {"P16", "12:00:00"}, {"P17", "00:00:00"},   {"P18", "Engineer"}, {"P19", "1001"},
+                  {"P20", "محمد عبدالله"}, {"P21", "Mohammed Abdullah"}, {"P22", ""}};
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (it.value().isNull())
+            o.remove(it.key());
+        else
+            o.insert(it.key(), it.value());
+    }
+    return o;
+}
+
+QByteArray json(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); }
+
+QString run(const QString& program, const QStringList& args, const QByteArray& input = QByteArray())
+{
+    QProcess p;
+    p.start(program, args);
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TstReportDaily : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ClientEnv> env;
+    std::unique_ptr<LoopbackHttp> http;
+    QByteArray reportBody = "[]";
+    int reportDelay = 0;
+
+    TDaily* window() { return Windows::get<TDaily>(); }
+
+    QList<HttpRequest> reportRequests() const
+    {
+        QList<HttpRequest> out;
+        for (const HttpRequest& r : http->requests)
+            if (r.target.contains("/reports/"))
+                out << r;
+        return out;
+    }
+
+    // Shows the window (scope lists arrive) in the given language.
+    TDailyBase* open(bool arabic, TDailyBase* w = nullptr)
+    {
+        Language::setArabic(arabic);
+        if (!w)
+            w = window();
+        w->resize(1280, 820);
+        w->show();
+        QTest::qWaitFor([w] { return w->lv2->topLevelItemCount() == 2; }, 5000);
+        return w;
+    }
+
+    // Searches and waits for the rendering.
+    bool search(TDailyBase* w)
+    {
+        QSignalSpy spy(w, &TDailyBase::rendered);
+        w->Btn3Click();
+        return spy.wait(5000);
+    }
+
+    const rpt::Item* item(TDailyBase* w, const char* name, int index = 0, int page = 0)
+    {
+        const auto items = w->lastDocument()->find(page, QLatin1String(name));
+        return index < items.size() ? items[index] : nullptr;
+    }
+    QColor fontColour(TDailyBase* w, const rpt::Item* it) { return w->lastDocument()->styles[it->style].font.color; }
+    QColor setting(const char* caption) { return Windows::get<TSetting>()->colourByCaption(QString::fromUtf8(caption)); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<ClientEnv>();
+        http = std::make_unique<LoopbackHttp>();
+        QVERIFY(http->start());
+        reportBody = "[]";
+        reportDelay = 0;
+        http->respond = [this](const HttpRequest& r) {
+            HttpResponse resp;
+            if (r.target.contains("getAllData.php"))
+                resp.body = kScopes;
+            else if (r.target.contains("/reports/")) {
+                resp.body = reportBody;
+                resp.delayMs = reportDelay;
+            } else
+                resp.body = "[]";
+            return resp;
+        };
+        TLoginDB* db = Windows::loginDB();
+        QVERIFY(db->channel()->setBaseUrl(http->baseUrl()));
+        db->DataBase = QStringLiteral("acme");
+        db->UsID = QStringLiteral("7");
+        db->UsToken = QStringLiteral("tok");
+        db->buildURICheck();
+        Windows::get<TFrmCompany>()->field(1)->setText(QStringLiteral("شركة النور للتجارة"));
+        Windows::get<TFrmCompany>()->field(2)->setText(QStringLiteral("Al Noor Trading Co."));
+    }
+    void cleanup()
+    {
+        TDailyBase::chooseSaveFile = nullptr;
+        TDailyBase::openFile = nullptr;
+        env.reset();
+        http.reset();
+    }
+
+    void membersSendTheirOwnRequests_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("daily") << "TDaily" << "reports/dailyReport.php" << "daily / Report";
+        QTest::newRow("delay") << "TDelayCheckout" << "reports/delayCheckoutReport.php" << "Delay - Early exit / Report";
+        QTest::newRow("absence") << "TAbsence" << "reports/absenceReport.php" << "Absence / Report";
+        QTest::newRow("incomplete") << "TNotComplite" << "reports/notcompliteReport.php" << "Not Complete / Report";
+    }
+    void membersSendTheirOwnRequests()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, title);
+        auto* w = qobject_cast<TDailyBase*>(Windows::byName(cls));
+        QVERIFY(w);
+        open(false, w);
+        QCOMPARE(w->lv2->topLevelItemCount(), 2);
+        QCOMPARE(w->lv3->topLevelItemCount(), 1);
+        QCOMPARE(w->lv6->topLevelItemCount(), 1);
+        QCOMPARE(w->lv4->topLevelItemCount(), 1);
+        QCOMPARE(w->lbl36->text(), title);
+        w->edt9->setDate(QDate(2026, 3, 1));
+        w->edt1->setDate(QDate(2026, 3, 31));
+        QVERIFY(search(w));
+        const auto reqs = reportRequests();
+        QCOMPARE(reqs.size(), 1);
+        QCOMPARE(QString::fromLatin1(reqs[0].target),
+                 QStringLiteral("/api/ATT_API/") + endpoint
+                     + "?db=acme&user=7&papi=tok&dev=comp&from=2026-03-01&to=2026-03-31&sorttp=1&sortid=0");
+        QCOMPARE(reqs[0].method, QByteArray("GET"));
+    }
+
+    void emptyReplyRendersTitleAndHeaders()
+    {
+        TDailyBase* w = open(true);
+        reportBody = "[]";
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 0);
+        const auto doc = w->lastDocument();
+        QCOMPARE(doc->pageCount(), 1);
+        QCOMPARE(item(w, "Title")->text, QStringLiteral("تقرير / يومي"));
+        QCOMPARE(item(w, "Comp")->text, QStringLiteral("شركة النور للتجارة"));
+        QCOMPARE(item(w, "A")->text, QStringLiteral("رقم الموظف"));
+        QCOMPARE(item(w, "D")->text, QStringLiteral("الفترة الاولى"));
+        QCOMPARE(doc->styles[item(w, "A")->style].fill, setting("الحقول الاساسية"));
+        QVERIFY(!item(w, "as"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(item(w, "Head")->text,
+                 QStringLiteral("البحث بالفترة من : %1 الى : %1 - الجميع").arg(today));
+        QCOMPARE(w->frxprvw1->document(), doc);
+
+        bool asked = false;
+        TDailyBase::chooseSaveFile = [&](QWidget*) {
+            asked = true;
+            return QString();
+        };
+        for (auto click : {&TDailyBase::sBitBtn2Click, &TDailyBase::btnBtnbtn17Click, &TDailyBase::sBitBtn1Click}) {
+            env->messages.clear();
+            (w->*click)();
+            QCOMPARE(env->messages.last(), QStringLiteral("لا يوجد بيانات لتصديرها"));
+        }
+        QVERIFY(!asked);
+    }
+
+    void vacationText_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("English") << false << "Vacation(Annual leave)";
+        QTest::newRow("Arabic") << true << "(Annual leave)أجازة";
+    }
+    void vacationText()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, printed);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row({{"P03", "CODE4"}, {"P22", "Annual leave"}})});
+        QVERIFY(search(w));
+        const rpt::Item* ls = item(w, "ls");
+        QCOMPARE(ls->text, printed);
+        QCOMPARE(fontColour(w, ls), setting("مجاز"));
+        QCOMPARE(w->cell(0, DailyValues::Total), printed); // written back into the grid
+        // Rendering the same rows again reads the text from the grid (the
+        // code is gone, so no rule colours it any more).
+        w->render();
+        QCOMPARE(item(w, "ls")->text, printed);
+    }
+
+    void weekendIsBlackAfterAColouredRow()
+    {
+        TDailyBase* w = open(false);
+        reportBody = json({row({{"P03", "CODE7"}}), row({{"P03", "CODE5"}}), row()});
+        QVERIFY(search(w));
+        QCOMPARE(item(w, "ls", 0)->text, QStringLiteral("Absent"));
+        QCOMPARE(fontColour(w, item(w, "ls", 0)), setting("غياب"));
+        QCOMPARE(item(w, "ls", 1)->text, QStringLiteral("Weekend"));
+        QCOMPARE(fontColour(w, item(w, "ls", 1)), QColor(Qt::black));
+        QCOMPARE(item(w, "ls", 2)->text, QStringLiteral("08:00:00")); // a time prints as it came
+    }
+
+    void cellValues_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("day ar") << true << "ns" << "الثلاثاء";
+        QTest::newRow("day en") << false << "ns" << "Tuesday";
+        QTest::newRow("name ar") << true << "bs" << "محمد عبدالله";
+        QTest::newRow("name en") << false << "bs" << "Mohammed Abdullah";
+        QTest::newRow("number") << false << "as" << "1001";
+        QTest::newRow("date") << false << "os" << "2026-03-03";
+        QTest::newRow("first attendance kept at zero") << false << "ds1" << "00:00:00";
+        QTest::newRow("first leave") << false << "ds2" << "12:00:00";
+        QTest::newRow("second attendance") << false << "es1" << "13:00:00";
+        QTest::newRow("second leave") << false << "es2" << "16:20:00";
+        QTest::newRow("working hours") << false << "fs" << "08:00:00";
+        QTest::newRow("early entry empty at zero") << false << "gs" << "";
+        QTest::newRow("delay") << false << "hs" << "00:10:00";
+        QTest::newRow("early exit empty at zero") << false << "is" << "";
+        QTest::newRow("allowed") << false << "js" << "00:15:00";
+        QTest::newRow("additional") << false << "ks" << "00:20:00";
+        QTest::newRow("actual") << false << "ms" << "07:50:00";
+    }
+    void cellValues()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, cell);
+        QFETCH(QString, printed);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row()});
+        QVERIFY(search(w));
+        QCOMPARE(item(w, cell.toLatin1().constData())->text, printed);
+    }
+
+    void delayAndAdditionalColours()
+    {
+        TDailyBase* w = open(false);
+        Windows::get<TSetting>()->sclr4->setColour(QColor(0x12, 0x34, 0x56)); // delay
+        reportBody = json({row({{"P07", "00:00:00"}})});
+        QVERIFY(search(w));
+        QCOMPARE(item(w, "hs")->text, QString());
+        QCOMPARE(fontColour(w, item(w, "hs")), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(fontColour(w, item(w, "ks")), setting("اضافي"));
+        QCOMPARE(w->lastDocument()->styles[item(w, "as")->style].fill, QColor(Qt::white));
+    }
+
+    void missingFieldKeepsEarlierRows()
+    {
+        TDailyBase* w = open(false);
+        reportBody = json({row(), row({{"P19", "1002"}}), row({{"P10", QJsonValue()}}), row()});
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 2);
+        QVERIFY(env->messages.last().startsWith(QStringLiteral("Something went wrong ")));
+        QVERIFY(env->messages.last().contains(QStringLiteral("P10")));
+        QCOMPARE(item(w, "as", 1)->text, QStringLiteral("1002"));
+        QVERIFY(!item(w, "as", 2));
+    }
+
+    void notJsonShowsTheParserMessage()
+    {
+        TDailyBase* w = open(true);
+        reportBody = "<html>gateway</html>";
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 0);
+        QVERIFY(env->messages.last().startsWith(QStringLiteral("حدث خطأ ما ")));
+        QVERIFY(env->messages.last().size() > QStringLiteral("حدث خطأ ما ").size());
+    }
+
+    void notLoginEndsTheSession()
+    {
+        TDailyBase* w = open(true);
+        Windows::main()->show();
+        Windows::main()->showReport(w);
+        reportBody = "not_login";
+        w->Btn3Click();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(env->messages.last(), QStringLiteral("يرجى التحقق من اسم المستخدم / كلمة المرور"));
+        QVERIFY(!Windows::main()->isVisible());
+        QVERIFY(Windows::loginUS()->isVisible());
+        QVERIFY(!w->V2->isVisible());
+    }
+
+    void allAfterBranchSendsAll()
+    {
+        TDailyBase* w = open(true);
+        w->rb2->click();
+        QVERIFY(w->cbb2->isEnabled());
+        QCOMPARE(w->cbb2->count(), 2);
+        QCOMPARE(w->cbb2->itemText(1), QStringLiteral("فرع جدة"));
+        // No value chosen: a message, and nothing is sent.
+        w->Btn3Click();
+        QCOMPARE(env->messages.last(), QStringLiteral("يرجى اختيار شيء ما للبحث عنه"));
+        QCOMPARE(reportRequests().size(), 0);
+
+        w->cbb2->setCurrentIndex(1);
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=2&sortid=12"));
+        QVERIFY(item(w, "Head")->text.endsWith(QStringLiteral(" - الفرع - فرع جدة")));
+
+        w->rb1->click();
+        QVERIFY(!w->cbb2->isEnabled());
+        QCOMPARE(w->cbb2->count(), 2); // the items stay
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=1&sortid=0"));
+
+        w->rb3->click();
+        w->cbb2->setCurrentIndex(0);
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=3&sortid=31"));
+        w->rb4->click();
+        w->cbb2->setCurrentIndex(0);
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=4&sortid=41"));
+    }
+
+    void ownChannelAndProgressBar()
+    {
+        TDailyBase* w = open(false);
+        reportDelay = 400;
+        reportBody = json({row()});
+        QSignalSpy rendered(w, &TDailyBase::rendered);
+        w->Btn3Click();
+        QVERIFY(w->V2->isVisible());
+        QVERIFY(w->V2->Marquee());
+        QVERIFY(w->requestOutstanding());
+        // The main channel works meanwhile, untouched by the report request.
+        bool handled = false;
+        Windows::loginDB()->on(QStringLiteral("GET_PING"), w, [&](const QString&) { handled = true; });
+        Windows::loginDB()->GetData(QStringLiteral("getPing.php"), QStringLiteral("GET_PING"));
+        QTRY_VERIFY(handled);
+        QCOMPARE(rendered.size(), 0);
+        QVERIFY(rendered.wait(5000));
+        QVERIFY(!w->V2->isVisible());
+        QVERIFY(!w->V2->Marquee());
+        QCOMPARE(w->rowCount(), 1);
+    }
+
+    void secondShowingResetsDatesAndGrid()
+    {
+        TDailyBase* w = open(false);
+        w->rb2->click();
+        w->cbb2->setCurrentIndex(1);
+        reportBody = json({row()});
+        w->edt9->setDate(QDate(2020, 1, 1));
+        QVERIFY(search(w));
+        w->btn11Click();
+        QVERIFY(!w->isVisible());
+        w->show();
+        QCOMPARE(w->rowCount(), 0);
+        QCOMPARE(w->edt9->date(), QDate::currentDate());
+        QVERIFY(w->rb2->isChecked());
+        QCOMPARE(w->cbb2->count(), 2);
+    }
+
+    void previewWindowShowsTheLastRendering()
+    {
+        TDailyBase* w = open(false);
+        reportBody = json({row(), row()});
+        QVERIFY(search(w));
+        w->btnBtnbtn15Click();
+        TFrmPreview* p = Windows::get<TFrmPreview>();
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->document(), w->lastDocument());
+        QCOMPARE(p->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(p->btnPrint->text(), QStringLiteral("Print"));
+        QCOMPARE(p->btnClose->text(), QStringLiteral("Close"));
+        QCOMPARE(p->windowTitle(), QStringLiteral("Preview and print"));
+        p->btnCloseClick();
+        QVERIFY(!p->isVisible());
+    }
+
+    void excelAndWordAreNotAvailableYet()
+    {
+        TDailyBase* w = open(false);
+        reportBody = json({row()});
+        QVERIFY(search(w));
+        w->btnBtnbtn17Click();
+        QCOMPARE(env->messages.last(), QStringLiteral("Export to Excel is not available yet"));
+        w->sBitBtn1Click();
+        QCOMPARE(env->messages.last(), QStringLiteral("Export to Word is not available yet"));
+    }
+
+    void arabicPdfKeepsItsText()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext")))
+            QSKIP("poppler-utils not installed");
+        TDailyBase* w = open(true);
+        const QStringList names = {QStringLiteral("محمد عبدالله"), QStringLiteral("فاطمة الزهراء"),
+                                   QStringLiteral("خالد السالم"), QStringLiteral("نورة القحطاني")};
+        const char* const codes[] = {"08:00:00", "CODE4", "CODE5", "CODE7", "CODE1"};
+        QJsonArray rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(row({{"P20", names[i % 4]},
+                             {"P00", QString::number(i % 7)},
+                             {"P03", QString::fromLatin1(codes[i % 5])},
+                             {"P22", QStringLiteral("سنوية")},
+                             {"P19", QString::number(5000 + i)}}));
+        reportBody = json(rows);
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 200);
+        QTemporaryDir dir;
+        QString opened;
+        TDailyBase::chooseSaveFile = [&](QWidget*) { return dir.filePath(QStringLiteral("daily")); };
+        TDailyBase::openFile = [&](const QString& path) { opened = path; };
+        w->sBitBtn2Click();
+        QCOMPARE(opened, dir.filePath(QStringLiteral("daily.pdf")));
+
+        const QString fonts = run(QStringLiteral("/usr/bin/pdffonts"), {opened});
+        const QStringList fontRows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fontRows.isEmpty());
+        for (const QString& f : fontRows)
+            QVERIFY2(f.contains(QLatin1String(" yes ")), qPrintable(f));
+
+        const QString raw = run(QStringLiteral("/usr/bin/pdftotext"), {opened, QStringLiteral("-")});
+        const QString text = run(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             // NFKC turns Arabic presentation forms back into letters; the
+             // directional marks the extractor adds around runs are dropped.
+             QStringLiteral("import sys,re,unicodedata;t=unicodedata.normalize('NFKC',sys.stdin.read());"
+                            "sys.stdout.write(re.sub('[\\u200e\\u200f\\u202a-\\u202e\\u2066-\\u2069]','',t))")},
+            raw.toUtf8());
+        QStringList expected = names;
+        expected << QStringLiteral("الاحد") << QStringLiteral("الاثنين") << QStringLiteral("الثلاثاء")
+                 << QStringLiteral("الاربعاء") << QStringLiteral("الخميس") << QStringLiteral("الجمعة")
+                 << QStringLiteral("السبت") << QStringLiteral("عطلة") << QStringLiteral("اسبوعية") << QStringLiteral("غياب")
+                 << QStringLiteral("غير مكتملة") << QStringLiteral("سنوية") << QStringLiteral("أجازة")
+                 << QStringLiteral("تقرير") << QStringLiteral("يومي") << QStringLiteral("شركة النور للتجارة")
+                 << QStringLiteral("5199");
+        for (const QString& s : expected)
+            QVERIFY2(text.contains(s), qPrintable(s));
+    }
+};
+
+QTEST_MAIN(TstReportDaily)
+#include "tst_report_daily.moc"
