@@ -160,25 +160,15 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     // Movements of the period: a day's movements can run into the morning
     // after it, so two days more are read.
     const std::string first = isoDate(from), last = isoDate(to), after = isoDate(to + 2);
-    auto addMovement = [&](const Row& r) {
-        auto it = byId.find(r.integer(0));
-        Seconds at = 0;
-        if (it != byId.end() && parseDateTime(r.text(1), at))
-            out.employees[it->second].eval.movements.push_back(at);
-    };
-    if (scope.employeeId) {
-        sql.each("SELECT emp_id, at FROM movements WHERE emp_id = ? AND at >= ? AND at < ?",
-                 {scope.employeeId, first, after}, addMovement);
-    } else if (scope.type == ScopeType::All) {
-        sql.each("SELECT emp_id, at FROM movements WHERE at >= ? AND at < ?", {first, after}, addMovement);
-    } else {
-        Values p{first, after};
-        Values sp;
-        const std::string cond = scopeCondition(scope, sp);
-        p.insert(p.end(), sp.begin(), sp.end());
-        sql.each("SELECT m.emp_id, m.at FROM movements m JOIN employees e ON e.id = m.emp_id "
-                 "WHERE m.at >= ? AND m.at < ? AND " + cond.substr(7),
-                 p, addMovement);
+    // One seek per employee on the (employee, time) key: the rows come from
+    // the key alone, in order, and each page is read once.
+    for (ReportEmployee& e : out.employees) {
+        sql.each("SELECT at FROM movements WHERE emp_id = ? AND at >= ? AND at < ?", {e.id, first, after},
+                 [&](const Row& r) {
+                     Seconds at = 0;
+                     if (parseDateTime(r.text(0), at))
+                         e.eval.movements.push_back(at);
+                 });
     }
     for (ReportEmployee& e : out.employees)
         normaliseMovements(e.eval.movements);
