@@ -2,7 +2,6 @@
 
 #include "client/app/Language.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,8 +20,9 @@ QMessageBox::Icon iconOf(MessageSink::Kind kind)
 
 QMessageBox* makeBox(MessageSink::Kind kind, const QString& text)
 {
-    auto* box = new QMessageBox(iconOf(kind), Messages::title(), text, QMessageBox::NoButton,
-                                QApplication::activeWindow());
+    // No parent: a box must outlive the window that was active when it was shown (the
+    // session-expired path closes that window right after showing its message).
+    auto* box = new QMessageBox(iconOf(kind), Messages::title(), text, QMessageBox::NoButton, nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->setLayoutDirection(Language::direction());

@@ -1,0 +1,100 @@
+// The production message boxes: title, captioned buttons in the order given, the answer
+// delivered without a nested event loop, and the recorder that tests install instead.
+#include "client/app/Language.h"
+#include "client/app/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+class TstMessages : public QObject {
+    Q_OBJECT
+
+    static QMessageBox* openBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                return b;
+        return nullptr;
+    }
+
+private slots:
+    void question_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<int>("click");
+        QTest::newRow("ar first") << true << 0;
+        QTest::newRow("en second") << false << 1;
+    }
+    void question()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(int, click);
+        Language::setArabic(arabic);
+        const QStringList captions = arabic ? QStringList{QStringLiteral("لا"), QStringLiteral("نعم")}
+                                            : QStringList{"&No", "&Yes"};
+        int answer = -1;
+        Messages::ask(MessageSink::Kind::Confirmation, "Question?", captions, [&answer](int a) { answer = a; });
+        // ask() has returned: nothing waited for the answer.
+        QCOMPARE(answer, -1);
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Attendance System"));
+        QCOMPARE(box->text(), QStringLiteral("Question?"));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        const QList<QAbstractButton*> buttons = box->buttons();
+        QCOMPARE(buttons.size(), 2);
+        QStringList shown;
+        for (QAbstractButton* b : buttons)
+            shown << b->text();
+        QCOMPARE(shown, captions);
+        buttons.at(click)->click();
+        QCOMPARE(answer, click);
+        QTRY_VERIFY(!openBox());
+    }
+
+    void escapeAnswersFirst()
+    {
+        int answer = -1;
+        Messages::ask(MessageSink::Kind::Confirmation, "Q", {"A", "B"}, [&answer](int a) { answer = a; });
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(answer, 0);
+    }
+
+    void plainMessage()
+    {
+        Messages::info("Data is saved");
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->buttons().size(), 1);
+        box->buttons().first()->click();
+        QTRY_VERIFY(!openBox());
+    }
+
+    void recorderReplacesBoxes()
+    {
+        {
+            MessageRecorder rec;
+            rec.answers = {1};
+            int answer = -1;
+            Messages::error("E");
+            Messages::ask(MessageSink::Kind::Confirmation, "Q", {"a", "b"}, [&answer](int a) { answer = a; });
+            QCOMPARE(answer, 1);
+            QCOMPARE(rec.texts(), (QStringList{"E", "Q"}));
+            QCOMPARE(rec.entries[0].kind, MessageSink::Kind::Error);
+            QVERIFY(!openBox());
+        }
+        // Out of scope: the production boxes are back.
+        Messages::warning("W");
+        QVERIFY(openBox());
+        openBox()->buttons().first()->click();
+    }
+};
+
+QTEST_MAIN(TstMessages)
+#include "tst_messages.moc"
