@@ -121,7 +121,11 @@ private slots:
             QCOMPARE(us->ck1->isChecked(), remember);
             QCOMPARE(us->EDUser->text(), remember ? QStringLiteral("admin") : QString());
             QCOMPARE(us->EDPass->text(), remember && storeAvailable ? secret : QString());
+            // Unticking remember-me forgets both the user name and the stored password.
+            us->ck1->setChecked(false);
             finish();
+            QCOMPARE(ClientEnv::settings().value("username").toString(), QString());
+            QVERIFY(!env.store.hasPassword);
         }
     }
 
