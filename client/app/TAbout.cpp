@@ -1,6 +1,7 @@
 #include "client/app/TAbout.h"
 
 #include "client/app/AppArt.h"
+#include "client/app/Pictures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,16 +13,18 @@ TAbout::TAbout(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TAbout"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(360, 300);
+    setWindowIcon(AppArt::appIcon());
+    setFixedSize(380, 300);
 
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(20, 20, 20, 16);
+    root->setContentsMargins(0, 0, 0, 14);
     root->setSpacing(8);
 
+    // The product picture of the domain and login windows.
     imgProduct = new QLabel(this);
     imgProduct->setObjectName(QStringLiteral("imgProduct"));
     imgProduct->setAlignment(Qt::AlignCenter);
-    imgProduct->setPixmap(AppArt::emblemPixmap(96, devicePixelRatioF()));
+    imgProduct->setPixmap(Pictures::product(380, 124));
 
     lblTitle = new QLabel(productTitle(), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -52,6 +55,8 @@ TAbout::TAbout(QWidget* parent) : QWidget(parent)
     root->addWidget(lblVersion);
     root->addStretch(1);
     root->addWidget(btnClose, 0, Qt::AlignHCenter);
+    for (QLabel* l : {lblTitle, lblSubtitle, lblVersion})
+        l->setContentsMargins(16, 0, 16, 0);
     applyLanguage();
 }
 

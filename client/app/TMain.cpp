@@ -689,7 +689,7 @@ void TMain::changeEvent(QEvent* e)
     if (e->type() == QEvent::WindowStateChange && isMinimized()) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible() && w->isWindow() && !w->isMinimized()
-                && !(w->windowFlags() & Qt::Popup) && w->windowType() != Qt::ToolTip)
+                && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
                 w->showMinimized();
     }
 }

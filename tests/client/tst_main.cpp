@@ -4,6 +4,7 @@
 #include "support/ClientEnv.h"
 #include "support/LoopbackHttp.h"
 
+#include "client/app/TAbout.h"
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
@@ -424,6 +425,28 @@ private slots:
         QVERIFY(m()->OKGetTime);
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("12:00:01"));
+    }
+
+    void minimisingMinimisesTheApplication()
+    {
+        showMain();
+        TAbout* about = Windows::get<TAbout>();
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        // The platform may restore the state at once; what counts is that it was asked.
+        struct Watch : QObject {
+            bool minimised = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(o)->isMinimized())
+                    minimised = true;
+                return false;
+            }
+        } watch;
+        about->installEventFilter(&watch);
+        m()->setWindowState(m()->windowState() | Qt::WindowMinimized);
+        QVERIFY(watch.minimised);
+        QVERIFY(!Windows::loginUS()->isVisible());
     }
 
     void exitConfirmation_data()
