@@ -1,32 +1,13 @@
 #include "service/reports/ReportBuilder.h"
 
+#include "service/http/Api.h"
+
+#include <cstdio>
+
 namespace att::reports {
 
 using namespace att::attendance;
-
-void appendJsonString(std::string& out, const std::string& text)
-{
-    static const char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    out.push_back('"');
-}
+using http::appendJsonString;
 
 namespace {
 
@@ -124,20 +105,27 @@ void periodTimes(Obj& o, const DayResult& r)
     }
 }
 
+// The figures and times of a day, the same sequence in the daily rows
+// (P02 .. P17) and the detailed items (P00 .. P15).
+void dayFigures(Obj& o, const DayResult& r)
+{
+    o.duration(r.actual);
+    o.totalOrCode(r);
+    o.duration(r.additional);
+    o.duration(r.allowed);
+    o.duration(r.earlyExit);
+    o.duration(r.delay);
+    o.duration(r.earlyEntry);
+    o.duration(r.work);
+    periodTimes(o, r);
+}
+
 void dayRow(std::string& out, const DayResult& r, const ReportEmployee& e)
 {
     Obj o(out);
     o.number(r.weekday);          // P00
     o.date(r.day);                // P01
-    o.duration(r.actual);         // P02
-    o.totalOrCode(r);             // P03
-    o.duration(r.additional);     // P04
-    o.duration(r.allowed);        // P05
-    o.duration(r.earlyExit);      // P06
-    o.duration(r.delay);          // P07
-    o.duration(r.earlyEntry);     // P08
-    o.duration(r.work);           // P09
-    periodTimes(o, r);            // P10 .. P17
+    dayFigures(o, r);             // P02 .. P17
     o.text(e.job);                // P18
     o.text(e.number);             // P19
     o.text(e.nameAr);             // P20
@@ -148,15 +136,7 @@ void dayRow(std::string& out, const DayResult& r, const ReportEmployee& e)
 void detailedItem(std::string& out, const DayResult& r)
 {
     Obj o(out);
-    o.duration(r.actual);         // P00
-    o.totalOrCode(r);             // P01
-    o.duration(r.additional);     // P02
-    o.duration(r.allowed);        // P03
-    o.duration(r.earlyExit);      // P04
-    o.duration(r.delay);          // P05
-    o.duration(r.earlyEntry);     // P06
-    o.duration(r.work);           // P07
-    periodTimes(o, r);            // P08 .. P15
+    dayFigures(o, r);             // P00 .. P15
     o.date(r.day);                // P16
     o.number(r.weekday);          // P17
     o.text(descriptionOf(r));     // P18

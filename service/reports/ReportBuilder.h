@@ -14,7 +14,4 @@ enum class ReportKind { Daily, DelayCheckout, Absence, Incomplete, Detailed, Mon
 // reply of the given kind.
 std::string buildReport(ReportKind kind, const ReportData& data, const attendance::Calendar& cal);
 
-// A JSON string literal of text (quotes included).
-void appendJsonString(std::string& out, const std::string& text);
-
 } // namespace att::reports

@@ -80,45 +80,18 @@ static Reply report(ReportKind kind, const Request& q, const Session& s)
     return jsonBody(buildReport(kind, data, cal));
 }
 
-// Employees for the pickers: identifier, number, names and branch names.
+// Employees for the pickers: identifier, number, names and branch names,
+// by employee number.
 static Reply employeePicker(const Session& s)
 {
-    struct Row {
-        std::string id, number, nameAr, nameEn, branchAr, branchEn;
-    };
-    std::vector<Row> rows = s.db->read([](store::Sql& sql) {
-        std::vector<Row> v;
-        sql.each("SELECT e.id, e.emp_no, e.name_ar, e.name_en, b.name_ar, b.name_en "
-                 "FROM employees e LEFT JOIN branches b ON b.id = e.branch_id",
-                 {}, [&](const store::Row& r) {
-                     v.push_back({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)});
-                 });
-        return v;
+    store::Rows rows = s.db->read([](store::Sql& sql) {
+        return sql.query("SELECT e.id, e.emp_no, e.name_ar, e.name_en, b.name_ar, b.name_en "
+                         "FROM employees e LEFT JOIN branches b ON b.id = e.branch_id ORDER BY e.id");
     });
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.number != b.number)
-            return employeeNumberLess(a.number, b.number);
-        return std::stoll(a.id) < std::stoll(b.id);
+    std::stable_sort(rows.begin(), rows.end(), [](const store::Row& a, const store::Row& b) {
+        return employeeNumberLess(a.text(1), b.text(1));
     });
-    std::string out = "[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        if (i)
-            out.push_back(',');
-        const std::string* f[] = {&r.id, &r.number, &r.nameAr, &r.nameEn, &r.branchAr, &r.branchEn};
-        out.push_back('{');
-        for (int k = 0; k < 6; ++k) {
-            if (k)
-                out.push_back(',');
-            out += "\"P0";
-            out.push_back(static_cast<char>('0' + k));
-            out += "\":";
-            appendJsonString(out, *f[k]);
-        }
-        out.push_back('}');
-    }
-    out.push_back(']');
-    return jsonBody(std::move(out));
+    return http::jsonRows(rows);
 }
 
 void registerReportRoutes(http::Router& r)
