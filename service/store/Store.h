@@ -41,6 +41,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace att::store {
@@ -115,31 +117,28 @@ public:
     virtual const std::string& dbName() const = 0;
 
     template <class F>
-    auto write(F&& fn) -> decltype(fn(std::declval<Sql&>())) {
-        using R = decltype(fn(std::declval<Sql&>()));
-        if constexpr (std::is_void_v<R>) {
-            runWrite([&](Sql& s) { fn(s); });
-        } else {
-            std::optional<R> out;
-            runWrite([&](Sql& s) { out.emplace(fn(s)); });
-            return std::move(*out);
-        }
-    }
+    auto write(F&& fn) { return run(true, std::forward<F>(fn)); }
     template <class F>
-    auto read(F&& fn) -> decltype(fn(std::declval<Sql&>())) {
-        using R = decltype(fn(std::declval<Sql&>()));
-        if constexpr (std::is_void_v<R>) {
-            runRead([&](Sql& s) { fn(s); });
-        } else {
-            std::optional<R> out;
-            runRead([&](Sql& s) { out.emplace(fn(s)); });
-            return std::move(*out);
-        }
-    }
+    auto read(F&& fn) { return run(false, std::forward<F>(fn)); }
 
 protected:
     virtual void runWrite(const std::function<void(Sql&)>& fn) = 0;
     virtual void runRead(const std::function<void(Sql&)>& fn) = 0;
+
+private:
+    template <class F>
+    auto run(bool isWrite, F&& fn) -> decltype(fn(std::declval<Sql&>()))
+    {
+        using R = decltype(fn(std::declval<Sql&>()));
+        auto go = [&](const std::function<void(Sql&)>& body) { isWrite ? runWrite(body) : runRead(body); };
+        if constexpr (std::is_void_v<R>) {
+            go([&](Sql& s) { fn(s); });
+        } else {
+            std::optional<R> out;
+            go([&](Sql& s) { out.emplace(fn(s)); });
+            return std::move(*out);
+        }
+    }
 };
 
 enum class CompanyState { Verified, Unverified, Suspended };
