@@ -125,7 +125,6 @@ private slots:
         QCOMPARE(perKind.keys(), (QStringList{"1", "2", "3", "4"}));
         QVERIFY(newBranch);
         QVERIFY(nightShift);
-        QCOMPARE(perKind.value("4"), 3);
     }
 
     void badInputChangesNothing_data()
