@@ -10,11 +10,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace rpt;
 
 namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 long peakKb()
 {
@@ -104,6 +112,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = cpuSeconds();
     auto doc = std::make_shared<Document>(layoutReport(t, rows.size(), value));
     const qint64 layoutMs = clock.elapsed();
 
@@ -113,27 +122,31 @@ int main(int argc, char **argv)
     pane.setDocument(doc);
     pane.view()->grab();
     const qint64 firstPageMs = clock.elapsed();
+    const double firstPageCpu = cpuSeconds() - cpuStart;
     const long afterPreviewKb = peakKb();
 
     QTemporaryDir dir;
     const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("daily.pdf"));
     QElapsedTimer pdfClock;
     pdfClock.start();
+    const double pdfCpuStart = cpuSeconds();
     QString error;
     if (!exportPdf(*doc, path, PdfOptions(), Progress(), &error)) {
         std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
         return 1;
     }
     const qint64 pdfMs = pdfClock.elapsed();
+    const double pdfCpu = cpuSeconds() - pdfCpuStart;
     const double pagesPerSecond = doc->pageCount() * 1000.0 / qMax<qint64>(1, pdfMs);
 
     std::printf("rows                  %d (%s)\n", count, arabic ? "Arabic" : "English");
     std::printf("pages                 %d\n", doc->pageCount());
     std::printf("layout                %lld ms\n", static_cast<long long>(layoutMs));
-    std::printf("first page in preview %lld ms (layout included; target < 1000)\n",
-                static_cast<long long>(firstPageMs));
-    std::printf("PDF export            %lld ms, %.0f pages/s (target >= 200)\n", static_cast<long long>(pdfMs),
-                pagesPerSecond);
+    std::printf("first page in preview %lld ms wall, %.0f ms CPU (layout included; target < 1000)\n",
+                static_cast<long long>(firstPageMs), firstPageCpu * 1000);
+    std::printf("PDF export            %lld ms wall, %.0f pages/s; %.0f ms CPU, %.0f pages per CPU second "
+                "(target >= 200)\n",
+                static_cast<long long>(pdfMs), pagesPerSecond, pdfCpu * 1000, doc->pageCount() / qMax(1e-9, pdfCpu));
     std::printf("PDF size              %.1f MB\n", QFileInfo(path).size() / 1048576.0);
     std::printf("peak memory           %.1f MB after preview, %.1f MB after PDF\n", afterPreviewKb / 1024.0,
                 peakKb() / 1024.0);

@@ -1,8 +1,10 @@
 #include "reportengine/PageRenderer.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include <QPaintDevice>
 #include <QPainter>
@@ -97,6 +99,25 @@ const QFont &PageRenderer::font(int style, double pointSize)
     return *it;
 }
 
+double PageRenderer::fitFactor(int style, const QString &text, double widthMm)
+{
+    // A word wider than its cell would spill over the neighbours (and an
+    // Arabic word cannot be broken inside): such text is printed smaller,
+    // down to 60 %, so that its longest word fits.
+    const FitKey key{style, qRound(widthMm * 100), text};
+    auto it = m_fit.constFind(key);
+    if (it != m_fit.constEnd())
+        return *it;
+    const QFontMetricsF fm(resolveFont(m_doc.styles[style].font));
+    const double available = widthMm / kMmPerPx - 2 * kGapXPx - 1;
+    double widest = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = qMax(widest, fm.horizontalAdvance(word));
+    const double f = widest > available && widest > 0 ? qMax(0.6, available / widest) : 1.0;
+    m_fit.insert(key, f);
+    return f;
+}
+
 void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
 {
     if (index < 0 || index >= m_doc.pageCount())
@@ -141,7 +162,7 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
             break;
         }
         case ObjectKind::Line: {
-            QPen pen(st.lineColor, qMax(1.0, st.lineWidth * pxToDev));
+            QPen pen(st.lineColor, qMax(1.0, std::round(st.lineWidth * pxToDev)));
             pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
             p.drawLine(r.topLeft(), r.bottomRight());
@@ -149,7 +170,8 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
         }
         }
         if (st.frame.any()) {
-            FrameSet &set = frames[qMakePair(st.frame.color.rgba(), qMax(1.0, st.frame.width * pxToDev))];
+            // Whole device pixels keep thin rules even on screen.
+            FrameSet &set = frames[qMakePair(st.frame.color.rgba(), qMax(1.0, std::round(st.frame.width * pxToDev)))];
             if (st.frame.top)
                 set.horizontal.push_back({r.top(), r.left(), r.right()});
             if (st.frame.bottom)
@@ -160,7 +182,8 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
                 set.vertical.push_back({r.right(), r.top(), r.bottom()});
         }
         if (st.kind == ObjectKind::Text && !it->text.isEmpty()) {
-            p.setFont(font(it->style, st.font.pixelSize * pxToDev * devToPt));
+            const double fit = st.wordWrap ? fitFactor(it->style, it->text, it->rect.width()) : 1.0;
+            p.setFont(font(it->style, st.font.pixelSize * fit * pxToDev * devToPt));
             p.setPen(st.font.color);
             Qt::Alignment a;
             a |= st.hAlign == HAlign::Left ? Qt::AlignLeft

@@ -101,6 +101,12 @@ TDailyBase::TDailyBase(const Member& member, QWidget* parent) : QWidget(parent),
     buildUi();
     if (TLoginDB* db = Windows::loginDB())
         db->on(member_.scopeTag, this, [this](const QString& text) { scopeListReply(text); });
+    // A language switch while the window is embedded re-texts it at once; the
+    // report itself follows at the next search.
+    connect(Language::notifier(), &LanguageNotifier::changed, this, [this] {
+        if (isVisible())
+            applyLanguage();
+    });
 }
 
 void TDailyBase::buildUi()

@@ -410,6 +410,33 @@ private slots:
         QCOMPARE(w->cbb2->count(), 2);
     }
 
+    void reportStepEmbedsTheWindow_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::newRow("daily") << "TDaily";
+        QTest::newRow("delay") << "TDelayCheckout";
+        QTest::newRow("absence") << "TAbsence";
+        QTest::newRow("incomplete") << "TNotComplite";
+    }
+    void reportStepEmbedsTheWindow()
+    {
+        QFETCH(QString, cls);
+        TMain* m = Windows::main();
+        m->show();
+        QVERIFY(m->openReport(QStringLiteral("TDaily")));
+        QVERIFY(m->openReport(cls));
+        QWidget* w = Windows::byName(cls);
+        QCOMPARE(m->currentReport(), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->parentWidget(), m->pnl3);
+        if (cls != QLatin1String("TDaily"))
+            QVERIFY(!window()->isVisible());
+        // Switching the language re-texts the embedded window at once.
+        Language::switchTo(false);
+        QCOMPARE(qobject_cast<TDailyBase*>(w)->Btn3->text(), QStringLiteral("Search"));
+        QCOMPARE(w->layoutDirection(), Qt::LeftToRight);
+    }
+
     void previewWindowShowsTheLastRendering()
     {
         TDailyBase* w = open(false);
@@ -487,6 +514,69 @@ private slots:
                  << QStringLiteral("5199");
         for (const QString& s : expected)
             QVERIFY2(text.contains(s), qPrintable(s));
+    }
+
+    // Pictures of the window and the preview window for a visual check, made
+    // only when ATT_SCREENS names a folder.
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("ar") << true;
+        QTest::newRow("en") << false;
+    }
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ATT_SCREENS");
+        if (folder.isEmpty())
+            QSKIP("set ATT_SCREENS to a folder to write the pictures");
+        QFETCH(bool, arabic);
+        const QStringList ar = {QStringLiteral("محمد عبدالله"), QStringLiteral("فاطمة الزهراء"),
+                                QStringLiteral("خالد السالم")};
+        const QStringList en = {QStringLiteral("Mohammed Abdullah"), QStringLiteral("Fatima Alzahra"),
+                                QStringLiteral("Khalid Alsalem")};
+        QJsonArray rows;
+        for (int e = 0; e < 3; ++e) {
+            for (int d = 0; d < 7; ++d) {
+                const int day = 1 + d;
+                QHash<QString, QJsonValue> f{{"P20", ar[e]}, {"P21", en[e]}, {"P19", QString::number(1001 + e)},
+                                             {"P00", QString::number((day + 6) % 7)},
+                                             {"P01", QDate(2026, 3, day).toString("yyyy-MM-dd")},
+                                             {"P17", "07:58:00"}, {"P16", "12:00:00"}, {"P15", "13:00:00"},
+                                             {"P14", "17:05:00"}};
+                if (d == 5) {
+                    f.insert("P03", "CODE5");
+                    for (const char* k : {"P17", "P16", "P15", "P14", "P02"})
+                        f.insert(k, "00:00:00");
+                } else if (e == 1 && d == 2) {
+                    f.insert("P03", "CODE4");
+                    f.insert("P22", arabic ? "سنوية" : "Annual");
+                } else if (e == 2 && d == 3) {
+                    f.insert("P03", "CODE7");
+                } else if (e == 0 && d == 4) {
+                    f.insert("P03", "CODE1");
+                    f.insert("P14", "00:00:00");
+                } else if (e == 2 && d == 1) {
+                    f.insert("P07", "00:25:00");
+                    f.insert("P17", "08:25:00");
+                }
+                rows.append(row(f));
+            }
+        }
+        reportBody = json(rows);
+        TDailyBase* w = open(arabic);
+        w->edt9->setDate(QDate(2026, 3, 1));
+        w->edt1->setDate(QDate(2026, 3, 7));
+        QVERIFY(search(w));
+        w->resize(1366, 720);
+        w->frxprvw1->view()->fitWidth();
+        const QString tag = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        QVERIFY(w->grab().save(folder + QStringLiteral("/daily_window_%1.png").arg(tag)));
+        w->btnBtnbtn15Click();
+        TFrmPreview* p = Windows::get<TFrmPreview>();
+        p->resize(1366, 900);
+        p->frxprvw1->view()->fitPage();
+        QVERIFY(p->grab().save(folder + QStringLiteral("/daily_preview_%1.png").arg(tag)));
+        p->close();
     }
 };
 
