@@ -81,6 +81,9 @@ QFont resolveFont(const FontSpec &spec)
     f.setPixelSize(qMax(1, spec.pixelSize));
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
+    // Unhinted outlines scale evenly, so a page wraps its text alike at every
+    // zoom, on paper and in PDF.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
