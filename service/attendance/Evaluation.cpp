@@ -171,19 +171,21 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
         return;
     }
 
-    std::vector<PlacedPeriod> periods;
+    // At most four periods: kept on the stack, this runs for every day.
+    std::array<PlacedPeriod, 4> periods{};
+    size_t k = 0;
     if (e.firstInLastOut) {
-        PlacedPeriod span = placed.front();
-        span.end = placed.back().end;
-        span.allowEarly = placed.back().allowEarly;
-        periods.push_back(span);
+        periods[0] = placed.front();
+        periods[0].end = placed.back().end;
+        periods[0].allowEarly = placed.back().allowEarly;
+        k = 1;
     } else {
-        periods = placed;
+        k = std::min<size_t>(placed.size(), periods.size());
+        std::copy_n(placed.begin(), k, periods.begin());
     }
 
-    const size_t k = periods.size();
     struct Found { const Seconds* first = nullptr; const Seconds* last = nullptr; size_t count = 0; };
-    std::vector<Found> found(k);
+    std::array<Found, 4> found{};
     const Seconds* it = m.begin;
     for (size_t i = 0; i < k; ++i) {
         const Seconds upper = i + 1 < k ? base + (periods[i].end + periods[i + 1].start) / 2 : hi;
@@ -198,8 +200,8 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
     }
 
     bool anySingle = false;
-    for (const Found& f : found)
-        anySingle = anySingle || f.count == 1;
+    for (size_t i = 0; i < k; ++i)
+        anySingle = anySingle || found[i].count == 1;
 
     if (anySingle && s.incomplete == IncompleteChoice::Remind) {
         // Shown as found; nothing is computed until the day is corrected.

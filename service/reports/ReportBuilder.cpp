@@ -2,7 +2,6 @@
 
 #include "service/http/Api.h"
 
-#include <cstdio>
 
 namespace att::reports {
 
@@ -65,14 +64,20 @@ public:
         o_ += std::to_string(static_cast<int>(r.status));
         o_.push_back('"');
     }
-    void date(Day d)
+    void date(Day d)   // "DD/MM/YYYY"
     {
         int y, m, dd;
         civilFromDays(d, y, m, dd);
         key();
-        char b[16];
-        std::snprintf(b, sizeof b, "\"%02d/%02d/%04d\"", dd, m, y);
-        o_ += b;
+        const int parts[] = {dd, m, y / 100, y % 100};
+        o_.push_back('"');
+        for (int i = 0; i < 4; ++i) {
+            if (i == 1 || i == 2)
+                o_.push_back('/');
+            o_.push_back(static_cast<char>('0' + parts[i] / 10));
+            o_.push_back(static_cast<char>('0' + parts[i] % 10));
+        }
+        o_.push_back('"');
     }
 
 private:
