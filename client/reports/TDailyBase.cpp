@@ -94,6 +94,7 @@ std::function<void(const QString&)> TDailyBase::openFile = [](const QString& pat
 
 TDailyBase::TDailyBase(const Member& member, QWidget* parent) : QWidget(parent), member_(member)
 {
+    setObjectName(QLatin1String(member.className));
     Report = loadTemplate(QStringLiteral("daily_ar"));
     ReportEn = loadTemplate(QStringLiteral("daily_en"));
     WB1 = new QNetworkAccessManager(this);
@@ -639,34 +640,26 @@ void TDailyBase::sBitBtn2Click()
         openFile(path);
 }
 
-TDaily::TDaily(QWidget* parent)
-    : TDailyBase({QStringLiteral("تقرير / يومي"), QStringLiteral("daily / Report"),
-                  QStringLiteral("reports/dailyReport.php"), QStringLiteral("GET_DAILYALLDATA")},
-                 parent)
+// The members of the pattern.
+const TDailyBase::Member& TDailyBase::memberOf(const QString& className)
 {
-    setObjectName(QStringLiteral("TDaily"));
+    static const Member members[] = {
+        {"TDaily", QStringLiteral("تقرير / يومي"), QStringLiteral("daily / Report"),
+         QStringLiteral("reports/dailyReport.php"), QStringLiteral("GET_DAILYALLDATA")},
+        {"TDelayCheckout", QStringLiteral("تقرير / تأخير - خروج مبكر"), QStringLiteral("Delay - Early exit / Report"),
+         QStringLiteral("reports/delayCheckoutReport.php"), QStringLiteral("GET_DAILYCHECKOUTALLDATA")},
+        {"TAbsence", QStringLiteral("تقرير / الغياب"), QStringLiteral("Absence / Report"),
+         QStringLiteral("reports/absenceReport.php"), QStringLiteral("GET_ABENCEALLDATA")},
+        {"TNotComplite", QStringLiteral("تقرير / الغير مكتملة"), QStringLiteral("Not Complete / Report"),
+         QStringLiteral("reports/notcompliteReport.php"), QStringLiteral("GET_NOTCOMPLTEALLDATA")},
+    };
+    for (const Member& m : members)
+        if (className == QLatin1String(m.className))
+            return m;
+    return members[0];
 }
 
-TDelayCheckout::TDelayCheckout(QWidget* parent)
-    : TDailyBase({QStringLiteral("تقرير / تأخير - خروج مبكر"), QStringLiteral("Delay - Early exit / Report"),
-                  QStringLiteral("reports/delayCheckoutReport.php"), QStringLiteral("GET_DAILYCHECKOUTALLDATA")},
-                 parent)
-{
-    setObjectName(QStringLiteral("TDelayCheckout"));
-}
-
-TAbsence::TAbsence(QWidget* parent)
-    : TDailyBase({QStringLiteral("تقرير / الغياب"), QStringLiteral("Absence / Report"),
-                  QStringLiteral("reports/absenceReport.php"), QStringLiteral("GET_ABENCEALLDATA")},
-                 parent)
-{
-    setObjectName(QStringLiteral("TAbsence"));
-}
-
-TNotComplite::TNotComplite(QWidget* parent)
-    : TDailyBase({QStringLiteral("تقرير / الغير مكتملة"), QStringLiteral("Not Complete / Report"),
-                  QStringLiteral("reports/notcompliteReport.php"), QStringLiteral("GET_NOTCOMPLTEALLDATA")},
-                 parent)
-{
-    setObjectName(QStringLiteral("TNotComplite"));
-}
+TDaily::TDaily(QWidget* parent) : TDailyBase(memberOf(QStringLiteral("TDaily")), parent) {}
+TDelayCheckout::TDelayCheckout(QWidget* parent) : TDailyBase(memberOf(QStringLiteral("TDelayCheckout")), parent) {}
+TAbsence::TAbsence(QWidget* parent) : TDailyBase(memberOf(QStringLiteral("TAbsence")), parent) {}
+TNotComplite::TNotComplite(QWidget* parent) : TDailyBase(memberOf(QStringLiteral("TNotComplite")), parent) {}

@@ -37,6 +37,7 @@ class TDailyBase : public QWidget, public LanguageAware {
     Q_OBJECT
 public:
     struct Member {
+        const char* className;
         QString titleAr, titleEn;
         QString endpoint;  // below the service base address, e.g. "reports/dailyReport.php"
         QString scopeTag;  // tag of the scope list request on the main channel
@@ -44,6 +45,7 @@ public:
 
     explicit TDailyBase(const Member& member, QWidget* parent = nullptr);
     const Member& member() const { return member_; }
+    static const Member& memberOf(const QString& className);
 
     // --- handlers --------------------------------------------------------------------------
     void FormShow();
