@@ -3,8 +3,8 @@
 //   bench_reports [--runs N] [--employees N] [--keep DIR]
 //   bench_reports --make-data DIR [--employees N]
 //
-// Builds a company "bench" of 1,000 employees (mostly split shifts, so about
-// four movements a day) with one month, January 2026, of plausible device
+// Builds a company "bench" of 1,000 employees (mostly split shifts worked
+// every day, so about four movements a day) with one month, January 2026, of plausible device
 // movements fed through the movements import, plus holidays, vacations,
 // permissions, loans, discounts and rewards. --make-data only writes that data
 // folder (the bench data command) and prints how long the import took.
@@ -56,7 +56,8 @@ int64_t insertId(store::Sql& sql, const std::string& q, const store::Values& v)
     return sql.query(q + " RETURNING id", v).at(0).integer(0);
 }
 
-// Saturday to Thursday; Friday off.
+// Every day of the week a working day, so that the month carries about four
+// movements a day for each employee.
 void addGroup(store::Sql& sql, int64_t id, const std::vector<std::pair<const char*, const char*>>& periods)
 {
     std::string cols = "group_id, day", marks = "?, ?";
@@ -65,7 +66,7 @@ void addGroup(store::Sql& sql, int64_t id, const std::vector<std::pair<const cha
         marks += ", ?";
     }
     for (int d = 1; d <= 7; ++d) {
-        const bool off = d == 7;
+        const bool off = false;
         store::Values v{id, d};
         for (size_t p = 0; p < 4; ++p) {
             const bool used = !off && p < periods.size();
