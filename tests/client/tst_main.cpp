@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -425,6 +426,37 @@ private slots:
         QVERIFY(m()->OKGetTime);
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("12:00:01"));
+    }
+
+    void exitBoxTitleAndEscape_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("arabic") << true << "اغلاق البرنامج بالكامل" << "لا";
+        QTest::newRow("english") << false << "Completely shut down the program" << "No";
+    }
+    void exitBoxTitleAndEscape()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, title);
+        QFETCH(QString, escape);
+        Language::setArabic(arabic);
+        showMain();
+        // The production box, shown without blocking.
+        MessageSink* recorder = Messages::setSink(nullptr);
+        m()->P1N2Click();
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        Messages::setSink(recorder);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), title);
+        QVERIFY(box->escapeButton());
+        QCOMPARE(box->escapeButton()->text(), escape);
+        box->escapeButton()->click();
+        QVERIFY(m()->isVisible());
     }
 
     void minimisingMinimisesTheApplication()
