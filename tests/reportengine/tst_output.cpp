@@ -4,6 +4,7 @@
 #include "reportengine/Output.h"
 #include "reportengine/PreviewPane.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -141,6 +142,39 @@ private slots:
         const QString info = run(QStringLiteral("/usr/bin/pdfinfo"), {path});
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(doc.pageCount()))));
         QVERIFY(info.contains(QLatin1String("841.89 x 595.276")) || info.contains(QLatin1String("842 x 595")));
+    }
+
+    void printingHonoursThePageRange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("all") << 0 << 0 << 4;
+        QTest::newRow("two to three") << 2 << 3 << 2;
+        QTest::newRow("beyond the end") << 4 << 9 << 1;
+    }
+    void printingHonoursThePageRange()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/bin/pdfinfo")))
+            QSKIP("poppler-utils not installed");
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pages);
+        Template t = daily("en");
+        const Document doc = layoutReport(t, 12 + 16 * 3, ValueCallback());
+        QCOMPARE(doc.pageCount(), 4);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        QVERIFY(printDocument(doc, printer));
+        const QString info = run(QStringLiteral("/usr/bin/pdfinfo"), {printer.outputFileName()});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841.89|842) x 595"))), qPrintable(info));
     }
 
     void pdfToUnwritablePathFails()
