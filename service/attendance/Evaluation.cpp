@@ -167,7 +167,7 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
         work += p.end - p.start;
     r.work = work;
     if (m.empty()) {
-        r.status = r.day > cal.today() ? Status::None : Status::Absent;
+        r.status = r.day >= cal.today() ? Status::None : Status::Absent;   // today is not over yet
         return;
     }
 

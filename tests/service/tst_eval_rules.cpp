@@ -117,7 +117,7 @@ void TestEvalRules::days_data()
 
     // 2026-03-01 is a Sunday; 2026-03-06 a Friday (day off); National Day on
     // Tuesday 2026-03-10; vacation "Annual" from Monday 2026-03-09 for 3 days;
-    // permission "Doctor" on Monday 2026-03-16; today is 2026-03-20.
+    // permission "Doctor" on Monday 2026-03-16; today is Thursday 2026-03-19.
     QTest::newRow("E1 on time") << "day" << "" << 0 << 0 << "2026-03-01"
         << "2026-03-01 08:00,2026-03-01 16:00"
         << "work=08:00:00 actual=08:00:00 total=08:00:00 in1=08:00:00 out1=16:00:00";
@@ -209,6 +209,10 @@ void TestEvalRules::days_data()
         << "status=7 work=08:00:00";
     QTest::newRow("E30 future day") << "day" << "" << 0 << 0 << "2026-03-23" << ""
         << "status=0 work=08:00:00";
+    QTest::newRow("E30 today is not over") << "day" << "" << 0 << 0 << "2026-03-19" << ""
+        << "status=0 work=08:00:00";
+    QTest::newRow("E29 the day before today") << "day" << "" << 0 << 0 << "2026-03-18" << ""
+        << "status=7 work=08:00:00";
     QTest::newRow("E31 weekly day off") << "day" << "" << 0 << 0 << "2026-03-06" << ""
         << "status=5";
     QTest::newRow("E32 work on day off, P08 P09") << "day" << "P08 P09" << 0 << 0 << "2026-03-06"
@@ -278,7 +282,7 @@ void TestEvalRules::days()
     s.deductTime = deductHours * 3600;
     const std::vector<Holiday> holidays{{date("2026-03-10"), date("2026-03-10"), "National Day"}};
     const Day d = date(day.toLatin1().constData());
-    Calendar cal(d, d, date("2026-03-20"), holidays);
+    Calendar cal(d, d, date("2026-03-19"), holidays);
 
     std::vector<DayResult> out;
     evaluateEmployee(e, s, cal, out);
