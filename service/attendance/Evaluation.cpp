@@ -203,8 +203,10 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
     for (size_t i = 0; i < k; ++i)
         anySingle = anySingle || found[i].count == 1;
 
-    if (anySingle && s.incomplete == IncompleteChoice::Remind) {
-        // Shown as found; nothing is computed until the day is corrected.
+    const bool inProgress = r.day >= cal.today();
+    if (anySingle && (s.incomplete == IncompleteChoice::Remind || inProgress)) {
+        // Shown as found; nothing is computed until the day is corrected
+        // (or, today, until the day is over).
         for (size_t i = 0; i < k; ++i) {
             const size_t slot = std::min<size_t>(i, 3);
             const Found& f = found[i];
@@ -217,7 +219,7 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
                 (t < mid ? r.in[slot] : r.out[slot]) = t;
             }
         }
-        r.status = Status::Incomplete;
+        r.status = inProgress ? Status::None : Status::Incomplete;
         return;
     }
 
@@ -341,7 +343,7 @@ void evaluateEmployee(const Employee& e, const Settings& s, const Calendar& cal,
             r.actual = 0;
         } else if (!e.schedule) {
             firstAndLast(r, m, base);
-            if (m.size() == 1)
+            if (m.size() == 1 && d < cal.today())
                 r.status = Status::Incomplete;
             r.total = r.actual;
         } else {

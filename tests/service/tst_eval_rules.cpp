@@ -205,6 +205,10 @@ void TestEvalRules::days_data()
     QTest::newRow("E28 night shift missing leave") << "night" << "" << 0 << 0 << "2026-03-01"
         << "2026-03-01 22:00"
         << "status=1 work=08:00:00 in1=22:00:00";
+    QTest::newRow("E28a today is not incomplete") << "day" << "" << 1 << 0 << "2026-03-19"
+        << "2026-03-19 08:00" << "status=0 work=08:00:00 in1=08:00:00 out1=-";
+    QTest::newRow("E28a no work group, today") << "none" << "" << 0 << 0 << "2026-03-19"
+        << "2026-03-19 08:00" << "status=0 in1=08:00:00";
     QTest::newRow("E29 absent") << "day" << "" << 0 << 0 << "2026-03-02" << ""
         << "status=7 work=08:00:00";
     QTest::newRow("E30 future day") << "day" << "" << 0 << 0 << "2026-03-23" << ""
