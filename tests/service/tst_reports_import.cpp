@@ -121,6 +121,12 @@ void TestReportsImport::importsAndReports()
     QCOMPARE(b[0].toObject()["P01"].toString(), QString("CODE1"));   // one movement, demo setting "remind me"
     QCOMPARE(b[0].toObject()["P15"].toString(), QString("08:01:10"));
     QCOMPARE(b[1].toObject()["P01"].toString(), QString("08:00:00"));
+
+    // While the service runs: the next report sees the new movements.
+    r = import({"--company", "demo", "-", "--data", svc_.dataDir()}, "101,2020-01-07 08:20\n101,2020-01-07 16:00\n");
+    QCOMPARE(r.code, 0);
+    const QJsonObject c = day(id101, "2020-01-07", "2020-01-07")[0].toObject();
+    QCOMPARE(c["P05"].toString(), QString("00:20:00"));   // delay beyond the 15 minutes allowed
     svc_.stop();
 }
 
