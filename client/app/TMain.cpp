@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -284,8 +285,11 @@ void TMain::buildTitle()
         " padding: 2px 6px; background: rgba(255,255,255,0.08); }"
         "QToolButton:hover { background: rgba(255,255,255,0.22); }"
         "QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto* row = new QHBoxLayout(pnlTitle);
+    // Three columns, the outer two of equal share, so that the title stays centred.
+    auto* row = new QGridLayout(pnlTitle);
     row->setContentsMargins(10, 3, 10, 3);
+    row->setColumnStretch(0, 1);
+    row->setColumnStretch(2, 1);
     // In Arabic the subtitle is at the right and the language item at the left; in English
     // the other way round: the row follows the layout direction.
     lblSubtitle = new QLabel(pnlTitle);
@@ -302,11 +306,9 @@ void TMain::buildTitle()
     btnLang->setPopupMode(QToolButton::InstantPopup);
     btnLang->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnLang->setMenu(pm1);
-    row->addWidget(lblSubtitle);
-    row->addStretch(1);
-    row->addWidget(lblTitle);
-    row->addStretch(1);
-    row->addWidget(btnLang);
+    row->addWidget(lblSubtitle, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    row->addWidget(lblTitle, 0, 1, Qt::AlignCenter);
+    row->addWidget(btnLang, 0, 2, Qt::AlignTrailing | Qt::AlignVCenter);
 }
 
 void TMain::buildMenuBar()

@@ -9,7 +9,6 @@
 #include "client/session/TLoginDB.h"
 #include "client/app/Windows.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,7 +50,7 @@ QString pictureFilter()
 }
 } // namespace
 
-TFrmCompany::TFrmCompany(QWidget* parent) : QWidget(parent)
+TFrmCompany::TFrmCompany(QWidget* parent) : SingleRecordWindow(parent)
 {
     setObjectName(QStringLiteral("TFrmCompany"));
     // Fixed border, no title-bar buttons: the window is closed with its Close button.
@@ -288,23 +287,6 @@ void TFrmCompany::applyLanguage()
     Language::applyDirection(this);
 }
 
-void TFrmCompany::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (e->spontaneous())
-        return;
-    applyLanguage();
-    skipReadOnClose_ = false;
-    readCompany();
-}
-
-void TFrmCompany::closeEvent(QCloseEvent* e)
-{
-    QWidget::closeEvent(e);
-    if (!skipReadOnClose_)
-        btn1Click();
-}
-
 void TFrmCompany::readCompany()
 {
     TLoginDB* db = Windows::loginDB();
@@ -415,18 +397,6 @@ void TFrmCompany::logoReply(QNetworkReply* reply, int hops)
     QNetworkReply* second = nam_->get(req);
     logoReply_ = second;
     connect(second, &QNetworkReply::finished, this, [this, second] { logoReply(second, 1); });
-}
-
-bool TFrmCompany::sessionEnded(const QString& text)
-{
-    if (text != QLatin1String("not_login"))
-        return false;
-    // The session-expired path closes this window; that close must not read again,
-    // or the expired session would answer "not_login" once more, and so on.
-    skipReadOnClose_ = true;
-    RecordReplies::endSession(this);
-    skipReadOnClose_ = false;
-    return true;
 }
 
 void TFrmCompany::companyReply(const QString& text, bool afterLogin)

@@ -9,7 +9,7 @@
 // The login chain starts here: after a login the company is read with
 // GET_COMPANYZ (hidden button `btn1`); its reply lets the main window's
 // clock start and asks for the settings (GET_SETTINGS).
-#include "client/app/Language.h"
+#include "client/records/SingleRecordWindow.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -25,7 +25,7 @@ class QPushButton;
 class QWidget;
 class Rec;
 
-class TFrmCompany : public QWidget, public LanguageAware {
+class TFrmCompany : public SingleRecordWindow {
     Q_OBJECT
 public:
     explicit TFrmCompany(QWidget* parent = nullptr);
@@ -68,12 +68,11 @@ signals:
     void logoLoaded(bool shown);
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void readOnShow() override { readCompany(); }
+    void readOnClose() override { btn1Click(); }
 
 private:
     void registerReplies();
-    bool sessionEnded(const QString& text);
     void companyReply(const QString& text, bool afterLogin);
     void loadLogo(const QString& address);
     void logoReply(QNetworkReply* reply, int hops);
@@ -82,5 +81,4 @@ private:
     QPixmap logo_;
     QNetworkAccessManager* nam_ = nullptr;
     QPointer<QNetworkReply> logoReply_;
-    bool skipReadOnClose_ = false;
 };

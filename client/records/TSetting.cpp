@@ -10,7 +10,6 @@
 #include "client/session/TLoginDB.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -102,7 +101,7 @@ void showThreePlaces(QLineEdit* e)
 }
 } // namespace
 
-TSetting::TSetting(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TSetting::TSetting(QWidget* parent) : SingleRecordWindow(parent)
 {
     setObjectName(QStringLiteral("TSetting"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -286,22 +285,10 @@ void TSetting::applyLanguage()
     setLayoutDirection(Qt::RightToLeft);
 }
 
-void TSetting::showEvent(QShowEvent* e)
+void TSetting::readOnShow()
 {
-    QWidget::showEvent(e);
-    if (e->spontaneous())
-        return;
-    applyLanguage();
-    skipReadOnClose_ = false;
     btn2->setEnabled(true);
     readSettings();
-}
-
-void TSetting::closeEvent(QCloseEvent* e)
-{
-    QWidget::closeEvent(e);
-    if (!skipReadOnClose_)
-        readSettings();
 }
 
 void TSetting::btn2Click()
@@ -318,18 +305,6 @@ void TSetting::readSettings()
 {
     TLoginDB* db = Windows::loginDB();
     db->GetData(QStringLiteral("getSettings.php") + db->URICheck, QStringLiteral("GET_SETTINGS"));
-}
-
-bool TSetting::sessionEnded(const QString& text)
-{
-    if (text != QLatin1String("not_login"))
-        return false;
-    // Closed by the session-expired path: no read on this close (it would only be
-    // answered "not_login" again).
-    skipReadOnClose_ = true;
-    RecordReplies::endSession(this);
-    skipReadOnClose_ = false;
-    return true;
 }
 
 void TSetting::registerReplies()

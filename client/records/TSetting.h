@@ -10,7 +10,7 @@
 //   Windows::setting()->sclr4->colour()             // the same selector
 //
 // The texts are the window's Arabic texts in both languages.
-#include "client/app/Language.h"
+#include "client/records/SingleRecordWindow.h"
 
 #include <QColor>
 #include <QToolButton>
@@ -45,7 +45,7 @@ private:
     QColor colour_;
 };
 
-class TSetting : public QWidget, public LanguageAware {
+class TSetting : public SingleRecordWindow {
     Q_OBJECT
 public:
     explicit TSetting(QWidget* parent = nullptr);
@@ -94,12 +94,9 @@ public:
     QGroupBox* grpIncomplete;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void readOnShow() override;
+    void readOnClose() override { readSettings(); }
 
 private:
     void registerReplies();
-    // "not_login": the session-expired path, closing this window without the read on close.
-    bool sessionEnded(const QString& text);
-    bool skipReadOnClose_ = false;
 };

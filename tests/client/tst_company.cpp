@@ -3,7 +3,7 @@
 // incomplete-movement choice, the logo, the texts in both languages, the login chain
 // company -> settings -> clock, and "not_login" closing a window once without a loop.
 #include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "tst_main_fakeservice.h"
 
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
@@ -72,41 +72,16 @@ class TstCompany : public QObject {
     Q_OBJECT
 
     ClientEnv* env = nullptr;
-    LoopbackHttp* server = nullptr;
-    QHash<QString, QByteArray> replies; // endpoint -> reply body
+    FakeService* fake = nullptr;
 
     TLoginDB* db() { return Windows::loginDB(); }
     TFrmCompany* company() { return Windows::get<TFrmCompany>(); }
     TSetting* setting() { return Windows::get<TSetting>(); }
     TMain* m() { return Windows::main(); }
 
-    static QString endpoint(const HttpRequest& r)
-    {
-        QString t = QString::fromLatin1(r.target);
-        t = t.mid(t.indexOf(QLatin1String("ATT_API/")) + 8);
-        const int q = t.indexOf(QLatin1Char('?'));
-        return q < 0 ? t : t.left(q);
-    }
-    QStringList endpoints() const
-    {
-        QStringList out;
-        for (const HttpRequest& r : server->requests)
-            out << endpoint(r);
-        return out;
-    }
-    const HttpRequest* last(const QString& ep) const
-    {
-        for (int i = server->requests.size() - 1; i >= 0; --i)
-            if (endpoint(server->requests.at(i)) == ep)
-                return &server->requests.at(i);
-        return nullptr;
-    }
-    void settle()
-    {
-        QTRY_COMPARE(db()->channel()->pending(), 0);
-        QCoreApplication::processEvents();
-        QTRY_COMPARE(db()->channel()->pending(), 0);
-    }
+    QStringList endpoints() const { return fake->endpoints(); }
+    const HttpRequest* last(const QString& ep) const { return fake->last(ep); }
+    void settle() { QVERIFY(FakeService::settle()); }
     QStringList labelTexts(QWidget* w) const
     {
         QStringList out;
@@ -119,38 +94,26 @@ private slots:
     void init()
     {
         env = new ClientEnv;
-        server = new LoopbackHttp(this);
-        QVERIFY(server->start());
-        QVERIFY(db()->channel()->setBaseUrl(server->baseUrl()));
-        replies.clear();
-        server->respond = [this](const HttpRequest& r) {
-            HttpResponse resp{200, replies.value(endpoint(r), "not_found")};
-            if (endpoint(r).endsWith(QLatin1String(".png")))
-                resp.contentType = "image/png";
-            return resp;
-        };
-        db()->DataBase = QStringLiteral("demo");
-        db()->UsID = QStringLiteral("1");
-        db()->UsToken = QStringLiteral("tok");
-        db()->buildURICheck();
+        fake = new FakeService;
+        QVERIFY(fake->start());
     }
     void cleanup()
     {
         delete env;
         env = nullptr;
-        delete server;
-        server = nullptr;
+        delete fake;
+        fake = nullptr;
     }
 
     // ---------------------------------------------------------------- company window
 
     void readOnShowFillsTheBoxesInWireOrder()
     {
-        replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("getCompany.php", object(companyValues()));
         company()->show();
         settle();
         QCOMPARE(endpoints(), QStringList{"getCompany.php"});
-        QCOMPARE(QString::fromLatin1(server->requests.first().target),
+        QCOMPARE(QString::fromLatin1(fake->server.requests.first().target),
                  QStringLiteral("/api/ATT_API/getCompany.php?db=demo&user=1&papi=tok&dev=comp"));
         const QStringList v = companyValues();
         for (int p = 1; p <= 18; ++p)
@@ -167,7 +130,7 @@ private slots:
 
     void saveSendsEveryFieldInWireOrder()
     {
-        replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("getCompany.php", object(companyValues()));
         company()->show();
         settle();
         company()->edt2->setText(QStringLiteral("النخبة & شركاه"));
@@ -190,12 +153,12 @@ private slots:
 
     void saveReplyShowsModifiedClosesAndReadsAgain()
     {
-        replies.insert("getCompany.php", object(companyValues()));
-        replies.insert("setCompany.php", "done");
-        replies.insert("getSettings.php", object(settingValues("#E2ECF7", "0"), 1));
+        fake->replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("setCompany.php", "done");
+        fake->replies.insert("getSettings.php", object(settingValues("#E2ECF7", "0"), 1));
         company()->show();
         settle();
-        server->requests.clear();
+        fake->server.requests.clear();
         company()->sbtbtnbtn15->click();
         settle();
         QVERIFY(!company()->isVisible());
@@ -206,8 +169,8 @@ private slots:
 
     void unsavedNameIsGoneAfterClose()
     {
-        replies.insert("getCompany.php", object(companyValues()));
-        replies.insert("getSettings.php", object(settingValues("", "0"), 1));
+        fake->replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("getSettings.php", object(settingValues("", "0"), 1));
         company()->show();
         settle();
         company()->edt2->setText(QStringLiteral("اسم لم يحفظ"));
@@ -228,8 +191,8 @@ private slots:
     void expiredSessionClosesTheWindowOnce()
     {
         QFETCH(QString, which);
-        replies.insert("getCompany.php", "not_login");
-        replies.insert("getSettings.php", "not_login");
+        fake->replies.insert("getCompany.php", "not_login");
+        fake->replies.insert("getSettings.php", "not_login");
         m()->show();
         QWidget* w = which == QLatin1String("settings") ? static_cast<QWidget*>(setting()) : company();
         if (which == QLatin1String("chain"))
@@ -240,21 +203,21 @@ private slots:
         // Give a loop time to show itself.
         QTest::qWait(200);
         settle();
-        QCOMPARE(server->requests.size(), 1);
+        QCOMPARE(fake->server.requests.size(), 1);
         QVERIFY(!w->isVisible());
         QVERIFY(!m()->isVisible());
         QVERIFY(Windows::loginUS()->isVisible());
         QCOMPARE(env->messages.texts(), QStringList{QStringLiteral("يرجى التحقق من اسم المستخدم / كلمة المرور")});
         QVERIFY(!m()->OKGetTime);
         // Once the session is valid again, a normal close reads again.
-        replies.insert("getCompany.php", object(companyValues()));
-        replies.insert("getSettings.php", object(settingValues("", "0"), 1));
+        fake->replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("getSettings.php", object(settingValues("", "0"), 1));
         w->show();
         settle();
         w->close();
         settle();
         // The company's read on close also reads the settings.
-        QCOMPARE(server->requests.size(), w == setting() ? 3 : 4);
+        QCOMPARE(fake->server.requests.size(), w == setting() ? 3 : 4);
     }
 
     void companyTexts_data()
@@ -317,10 +280,10 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, shown);
-        replies.insert("logo.png", png(Qt::darkCyan));
-        replies.insert("page.html", "<html><body><p>x</p><img alt='a' src=\"logo.png\"><img src='other.png'></body></html>");
-        replies.insert("empty.html", "<html><body>nothing</body></html>");
-        address.replace(QLatin1String("BASE"), server->baseUrl());
+        fake->replies.insert("logo.png", png(Qt::darkCyan));
+        fake->replies.insert("page.html", "<html><body><p>x</p><img alt='a' src=\"logo.png\"><img src='other.png'></body></html>");
+        fake->replies.insert("empty.html", "<html><body>nothing</body></html>");
+        address.replace(QLatin1String("BASE"), fake->server.baseUrl());
         QSignalSpy loaded(company(), &TFrmCompany::logoLoaded);
         company()->edt18->setText(address);
         QTRY_COMPARE(loaded.size(), 1);
@@ -333,9 +296,9 @@ private slots:
     void deletedLogoStillSendsItsAddress()
     {
         QStringList v = companyValues();
-        v[17] = server->baseUrl() + QStringLiteral("logo.png");
-        replies.insert("getCompany.php", object(v));
-        replies.insert("logo.png", png(Qt::red));
+        v[17] = fake->server.baseUrl() + QStringLiteral("logo.png");
+        fake->replies.insert("getCompany.php", object(v));
+        fake->replies.insert("logo.png", png(Qt::red));
         QSignalSpy loaded(company(), &TFrmCompany::logoLoaded);
         company()->show();
         QTRY_COMPARE(loaded.size(), 1);
@@ -363,7 +326,7 @@ private slots:
         QFETCH(QString, p01);
         QFETCH(QColor, colour);
         QCOMPARE(setting()->sclr1->colour(), QColor(0xE2, 0xEC, 0xF7));
-        replies.insert("getSettings.php", object(settingValues(p01, "0"), 1));
+        fake->replies.insert("getSettings.php", object(settingValues(p01, "0"), 1));
         setting()->show();
         settle();
         QCOMPARE(setting()->sclr1->colour(), colour);
@@ -393,7 +356,7 @@ private slots:
         QFETCH(QString, ticked);
         TSetting* s = setting();
         for (const QString& p14 : {first, second}) {
-            replies.insert("getSettings.php", object(settingValues("", p14), 1));
+            fake->replies.insert("getSettings.php", object(settingValues("", p14), 1));
             s->readSettings();
             settle();
         }
@@ -404,7 +367,7 @@ private slots:
 
     void settingsSave()
     {
-        replies.insert("getSettings.php", object(settingValues("#010203", "x"), 1));
+        fake->replies.insert("getSettings.php", object(settingValues("#010203", "x"), 1));
         setting()->show();
         settle();
         setting()->sclr1->setColour(Qt::red);
@@ -437,11 +400,11 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, closes);
-        replies.insert("getSettings.php", object(settingValues("", "1"), 1));
-        replies.insert("setSettings.php", reply);
+        fake->replies.insert("getSettings.php", object(settingValues("", "1"), 1));
+        fake->replies.insert("setSettings.php", reply);
         setting()->show();
         settle();
-        server->requests.clear();
+        fake->server.requests.clear();
         setting()->rb3->click();
         QVERIFY(setting()->rb3->isChecked() && !setting()->rb2->isChecked());
         setting()->btn2->click();
@@ -478,7 +441,7 @@ private slots:
     {
         QJsonObject o = QJsonDocument::fromJson(object(settingValues("#0000FF", "1"), 1)).object();
         o.remove(QStringLiteral("P14"));
-        replies.insert("getSettings.php", QJsonDocument(o).toJson());
+        fake->replies.insert("getSettings.php", QJsonDocument(o).toJson());
         setting()->readSettings();
         settle();
         QCOMPARE(setting()->sclr1->colour(), QColor(0xE2, 0xEC, 0xF7));
@@ -490,15 +453,15 @@ private slots:
 
     void loginChainStartsTheClock()
     {
-        replies.insert("getCompany.php", object(companyValues()));
-        replies.insert("getSettings.php", object(settingValues("#0000FF", "2"), 1));
-        replies.insert("getLocaldatetime.php", R"({"time":"09:30:00","date":"2026-12-13"})");
+        fake->replies.insert("getCompany.php", object(companyValues()));
+        fake->replies.insert("getSettings.php", object(settingValues("#0000FF", "2"), 1));
+        fake->replies.insert("getLocaldatetime.php", R"({"time":"09:30:00","date":"2026-12-13"})");
         m()->show();
         QVERIFY(!m()->OKGetTime);
         company()->btn1Click(); // what the login reply asks for
         settle();
         QCOMPARE(endpoints(), (QStringList{"getCompany.php", "getSettings.php"}));
-        QCOMPARE(QString::fromLatin1(server->requests.first().target),
+        QCOMPARE(QString::fromLatin1(fake->server.requests.first().target),
                  QStringLiteral("/api/ATT_API/getCompany.php?db=demo&user=1&papi=tok&dev=comp"));
         QVERIFY(m()->OKGetTime);
         QCOMPARE(company()->edt2->text(), QStringLiteral("شركة النخبة"));

@@ -2,7 +2,7 @@
 // clock with its request and midnight roll-over, the report step, the menu entries opening
 // their windows, logout and the exit confirmation.
 #include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "tst_main_fakeservice.h"
 
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
@@ -23,26 +23,13 @@ class TstMain : public QObject {
     Q_OBJECT
 
     ClientEnv* env = nullptr;
-    LoopbackHttp* server = nullptr;
-    QHash<QString, QByteArray> replies; // endpoint -> reply body
+    FakeService* fake = nullptr;
 
     TMain* m() { return Windows::main(); }
     TLoginDB* db() { return Windows::loginDB(); }
 
-    static QString endpoint(const HttpRequest& r)
-    {
-        QString t = QString::fromLatin1(r.target);
-        t = t.mid(t.indexOf(QLatin1String("ATT_API/")) + 8);
-        return t.left(t.indexOf(QLatin1Char('?')) < 0 ? t.size() : t.indexOf(QLatin1Char('?')));
-    }
-    QStringList endpoints() const
-    {
-        QStringList out;
-        for (const HttpRequest& r : server->requests)
-            out << endpoint(r);
-        return out;
-    }
-    void settle() { QTRY_COMPARE(db()->channel()->pending(), 0); }
+    QStringList endpoints() const { return fake->endpoints(); }
+    void settle() { QVERIFY(FakeService::settle()); }
 
     void showMain(int width = 1200)
     {
@@ -66,24 +53,15 @@ private slots:
     void init()
     {
         env = new ClientEnv;
-        server = new LoopbackHttp(this);
-        QVERIFY(server->start());
-        QVERIFY(db()->channel()->setBaseUrl(server->baseUrl()));
-        replies.clear();
-        server->respond = [this](const HttpRequest& r) {
-            return HttpResponse{200, replies.value(endpoint(r), "not_found")};
-        };
-        db()->DataBase = QStringLiteral("demo");
-        db()->UsID = QStringLiteral("1");
-        db()->UsToken = QStringLiteral("tok");
-        db()->buildURICheck();
+        fake = new FakeService;
+        QVERIFY(fake->start());
     }
     void cleanup()
     {
         delete env;
         env = nullptr;
-        delete server;
-        server = nullptr;
+        delete fake;
+        fake = nullptr;
     }
 
     void texts_data()
@@ -182,6 +160,8 @@ private slots:
             QVERIFY(b[0]->x() < 20);
         // Language item at the left and subtitle at the right in Arabic; the other way in English.
         QCOMPARE(m()->btnLang->x() < m()->lblSubtitle->x(), arabic);
+        // The product title is centred in the title strip.
+        QVERIFY(qAbs(m()->lblTitle->geometry().center().x() - m()->pnlTitle->width() / 2) <= 2);
         QCOMPARE(m()->P1->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         // The report buttons keep their order from the right: btn6 is the rightmost.
         QVERIFY(m()->btn6->x() > m()->btn7->x());
@@ -266,35 +246,35 @@ private slots:
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("---"));
         QCOMPARE(db()->channel()->pending(), 0);
-        QVERIFY(server->requests.isEmpty());
+        QVERIFY(fake->server.requests.isEmpty());
     }
 
     void clockAsksServerThenCounts()
     {
-        replies.insert("getLocaldatetime.php", R"({"time":"10:20:30","date":"2026-12-13"})");
+        fake->replies.insert("getLocaldatetime.php", R"({"time":"10:20:30","date":"2026-12-13"})");
         m()->setOKGetTime();
         m()->tmr1Timer();
         QVERIFY(!m()->tmr1->isActive());
         settle();
         QCOMPARE(endpoints(), QStringList{"getLocaldatetime.php"});
         // No session query on the clock request.
-        QVERIFY(!server->requests.first().target.contains('?'));
+        QVERIFY(!fake->server.requests.first().target.contains('?'));
         QCOMPARE(m()->statusText(1), QStringLiteral("10:20:30"));
         QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-13"));
         QVERIFY(m()->tmr1->isActive());
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("10:20:31"));
-        QCOMPARE(server->requests.size(), 1);
+        QCOMPARE(fake->server.requests.size(), 1);
     }
 
     void clockRollsOverAtMidnight()
     {
-        replies.insert("getLocaldatetime.php", R"({"time":"00:00:02","date":"2026-12-14"})");
+        fake->replies.insert("getLocaldatetime.php", R"({"time":"00:00:02","date":"2026-12-14"})");
         m()->setOKGetTime();
         m()->setStatusText(1, QStringLiteral("23:59:59"));
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("00:00:00"));
-        QVERIFY(server->requests.isEmpty());
+        QVERIFY(fake->server.requests.isEmpty());
         m()->tmr1Timer();
         settle();
         QCOMPARE(endpoints(), QStringList{"getLocaldatetime.php"});
@@ -304,7 +284,7 @@ private slots:
 
     void clockBadReplyKeepsTimerStopped()
     {
-        replies.insert("getLocaldatetime.php", "<html>gateway</html>");
+        fake->replies.insert("getLocaldatetime.php", "<html>gateway</html>");
         m()->setOKGetTime();
         m()->setStatusText(1, QStringLiteral("00:00:00"));
         m()->tmr1Timer();
