@@ -98,13 +98,15 @@ int runServer(ServiceContext& ctx)
         if (!isValidUtf8(req.endpoint))
             req.malformed = true;
         Reply r = router.dispatch(req);
-        res.status = r.status;
-        res.set_content(r.body, r.contentType.c_str());
         if (!quiet) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             logLine(req, r, ms);
         }
+        // A report reply can be megabytes: hand the body over instead of copying it.
+        res.status = r.status;
+        res.set_header("Content-Type", r.contentType);
+        res.body = std::move(r.body);
     };
     auto unknown = [quiet](const httplib::Request& hreq, httplib::Response& res) {
         res.status = 404;
