@@ -128,6 +128,14 @@ TLoginUS::TLoginUS(QWidget* parent) : QWidget(parent)
         db->on(QStringLiteral("GET_LOGIN"), this, [this](const QString& text) { loginReply(text); });
     connect(CredentialStore::current(), &CredentialStore::availabilityChanged, this,
             &TLoginUS::updateStoreNotice);
+    // Ticking remember-me asks the store once, so a missing store is said at once and not
+    // only at the next run.
+    connect(ck1, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && !storeProbed_) {
+            storeProbed_ = true;
+            CredentialStore::current()->read([](bool, const QString&) {});
+        }
+    });
     applyLanguage();
 }
 

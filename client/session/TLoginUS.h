@@ -48,4 +48,5 @@ protected:
 private:
     void loginReply(const QString& text);
     void updateStoreNotice();
+    bool storeProbed_ = false;
 };
