@@ -88,7 +88,7 @@ void PreviewView::applyMode()
     const int page = currentPage();
     const PageSetup pg = m_doc ? m_doc->page : PageSetup();
     const double k = logicalDpiX() / 25.4;
-    const double availW = qMax(50, viewport()->width() - 2 * kGap);
+    const double availW = qMax(50, viewport()->width() - 2 * kGap - 1);
     const double availH = qMax(50, viewport()->height() - 2 * kGap);
     if (m_mode == ZoomMode::FitWidth)
         m_zoom = availW / (pg.width * k);
@@ -113,7 +113,9 @@ void PreviewView::updateScrollBars()
     verticalScrollBar()->setRange(0, qMax(0, int(std::ceil(contentH)) - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(20);
-    horizontalScrollBar()->setRange(0, qMax(0, int(std::ceil(contentW)) - viewport()->width()));
+    // Whole pixels: a page fitted to the width must not leave a scroll range
+    // of one pixel.
+    horizontalScrollBar()->setRange(0, qMax(0, int(std::floor(contentW + 0.01)) - viewport()->width()));
 }
 
 void PreviewView::resizeEvent(QResizeEvent *e)
