@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTextDocumentFragment>
@@ -25,6 +26,7 @@ RequestChannel::RequestChannel(QObject* parent)
     : QObject(parent), nam_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
       base_(defaultBaseUrl())
 {
+    setBaseUrl(base_);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
         if (current_) {
@@ -59,9 +61,15 @@ bool RequestChannel::isAcceptableBase(const QUrl& url, QString* why)
 
 bool RequestChannel::setBaseUrl(const QString& url, QString* why)
 {
-    if (!isAcceptableBase(QUrl(url), why))
+    const QUrl u(url);
+    if (!isAcceptableBase(u, why))
         return false;
     base_ = url;
+    // The local service is reached directly, never through a proxy from the environment.
+    QHostAddress a;
+    const bool local = u.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                       (a.setAddress(u.host()) && a.isLoopback());
+    nam_->setProxy(local ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy));
     return true;
 }
 
