@@ -2,7 +2,6 @@
 // the read on close that drops unsaved edits, the colour texts and defaults, the
 // incomplete-movement choice, the logo, the texts in both languages, the login chain
 // company -> settings -> clock, and "not_login" closing a window once without a loop.
-#include "support/ClientEnv.h"
 #include "tst_main_fakeservice.h"
 
 #include "client/app/TMain.h"
@@ -71,8 +70,9 @@ QByteArray png(const QColor& c)
 class TstCompany : public QObject {
     Q_OBJECT
 
-    ClientEnv* env = nullptr;
+    std::unique_ptr<MainFixture> fx;
     FakeService* fake = nullptr;
+    ClientEnv* env = nullptr;
 
     TLoginDB* db() { return Windows::loginDB(); }
     TFrmCompany* company() { return Windows::get<TFrmCompany>(); }
@@ -93,17 +93,12 @@ class TstCompany : public QObject {
 private slots:
     void init()
     {
-        env = new ClientEnv;
-        fake = new FakeService;
+        fx = std::make_unique<MainFixture>();
+        env = &fx->env;
+        fake = &fx->fake;
         QVERIFY(fake->start());
     }
-    void cleanup()
-    {
-        delete env;
-        env = nullptr;
-        delete fake;
-        fake = nullptr;
-    }
+    void cleanup() { fx.reset(); }
 
     // ---------------------------------------------------------------- company window
 

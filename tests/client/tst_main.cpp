@@ -1,7 +1,6 @@
 // The main window: texts and layout in both languages, menus, pnl9 centring, the server
 // clock with its request and midnight roll-over, the report step, the menu entries opening
 // their windows, logout and the exit confirmation.
-#include "support/ClientEnv.h"
 #include "tst_main_fakeservice.h"
 
 #include "client/app/TAbout.h"
@@ -22,8 +21,9 @@
 class TstMain : public QObject {
     Q_OBJECT
 
-    ClientEnv* env = nullptr;
+    std::unique_ptr<MainFixture> fx;
     FakeService* fake = nullptr;
+    ClientEnv* env = nullptr;
 
     TMain* m() { return Windows::main(); }
     TLoginDB* db() { return Windows::loginDB(); }
@@ -52,17 +52,12 @@ class TstMain : public QObject {
 private slots:
     void init()
     {
-        env = new ClientEnv;
-        fake = new FakeService;
+        fx = std::make_unique<MainFixture>();
+        env = &fx->env;
+        fake = &fx->fake;
         QVERIFY(fake->start());
     }
-    void cleanup()
-    {
-        delete env;
-        env = nullptr;
-        delete fake;
-        fake = nullptr;
-    }
+    void cleanup() { fx.reset(); }
 
     void texts_data()
     {

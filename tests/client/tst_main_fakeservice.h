@@ -2,6 +2,7 @@
 // A scripted service for the main-window and record-window tests: a loopback HTTP server
 // that answers every endpoint with a fixed body ("not_found" when none is set), and a
 // signed-in session record (db "demo", user "1", token "tok").
+#include "support/ClientEnv.h"
 #include "support/LoopbackHttp.h"
 
 #include "client/app/Windows.h"
@@ -9,6 +10,8 @@
 
 #include <QHash>
 #include <QTest>
+
+#include <memory>
 
 struct FakeService {
     LoopbackHttp server;
@@ -65,4 +68,10 @@ struct FakeService {
         QCoreApplication::processEvents();
         return QTest::qWaitFor([ch] { return ch->pending() == 0; }, 5000);
     }
+};
+
+// One test's world: every window created (ClientEnv) and the scripted service signed in.
+struct MainFixture {
+    ClientEnv env;
+    FakeService fake;
 };
