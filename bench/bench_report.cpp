@@ -1,19 +1,26 @@
-// Daily report of 1,000 employees over 31 days (31,000 rows): layout time,
-// time until the first page shows in the preview, PDF export time, file size
-// and peak memory. Run: build/bench/bench_report [rows] [ar|en] [keep.pdf]
+// Daily report of 1,000 employees over 31 days (31,000 rows) through the
+// daily report window itself: the reply is read into the result grid, laid
+// out with the window's value rules and shown in its preview area, then
+// written as PDF. Prints the reply-to-first-page time (and its layout part),
+// PDF export time and rate, file size and peak memory.
+//
+// Run: build/bench/bench_report [rows] [ar|en] [keep.pdf]
+#include "client/app/Language.h"
+#include "client/reports/TDailyBase.h"
 #include "reportengine/Layout.h"
 #include "reportengine/Output.h"
-#include "reportengine/PreviewPane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
-
-using namespace rpt;
 
 namespace {
 
@@ -24,131 +31,120 @@ double cpuSeconds()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-long peakKb()
+double peakMb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    return u.ru_maxrss / 1024.0;
 }
 
-struct Row {
-    QString cells[23];
-};
-
-QVector<Row> makeRows(int count)
+// A reply as the service sends it: one object per employee and day.
+QString makeReply(int count)
 {
-    static const char *first[] = {"محمد", "أحمد", "سارة", "خالد", "فاطمة", "عمر", "ليلى", "يوسف"};
-    static const char *last[] = {"عبدالله", "السالم", "الحربي", "القحطاني", "العتيبي"};
-    QVector<Row> rows(count);
+    static const char* first[] = {"محمد", "أحمد", "سارة", "خالد", "فاطمة", "عمر", "ليلى", "يوسف"};
+    static const char* last[] = {"عبدالله", "السالم", "الحربي", "القحطاني", "العتيبي"};
+    QJsonArray rows;
     for (int i = 0; i < count; ++i) {
         const int emp = i / 31, day = i % 31;
-        Row &r = rows[i];
-        r.cells[0] = QStringLiteral("07:45:00");
-        r.cells[1] = day % 7 == 5 ? QStringLiteral("CODE5") : QStringLiteral("08:00:00");
-        r.cells[2] = emp % 3 ? QStringLiteral("00:00:00") : QStringLiteral("00:30:00");
-        r.cells[3] = QStringLiteral("00:15:00");
-        r.cells[4] = QStringLiteral("00:00:00");
-        r.cells[5] = emp % 4 ? QStringLiteral("00:00:00") : QStringLiteral("00:12:00");
-        r.cells[6] = QStringLiteral("00:05:00");
-        r.cells[7] = QStringLiteral("08:00:00");
-        for (int c = 8; c < 16; ++c)
-            r.cells[c] = c % 2 ? QStringLiteral("08:02:00") : QStringLiteral("16:01:00");
-        r.cells[16] = QDate(2026, 1, 1 + day).toString(QStringLiteral("yyyy-MM-dd"));
-        r.cells[17] = QString::number((day + 4) % 7);
-        r.cells[18] = QString();
-        r.cells[19] = QStringLiteral("Engineer");
-        r.cells[20] = QString::number(1000 + emp);
-        r.cells[21] = QString::fromUtf8(first[emp % 8]) + QLatin1Char(' ') + QString::fromUtf8(last[emp % 5]);
-        r.cells[22] = QStringLiteral("Employee %1").arg(emp);
+        const QString none = QStringLiteral("00:00:00");
+        QString total = QStringLiteral("08:00:00");
+        if (day % 7 == 5)
+            total = QStringLiteral("CODE5");
+        else if ((emp + day) % 29 == 0)
+            total = QStringLiteral("CODE7");
+        else if ((emp + day) % 37 == 0)
+            total = QStringLiteral("CODE4");
+        rows.append(QJsonObject{
+            {"P00", QString::number((day + 4) % 7)},
+            {"P01", QDate(2026, 1, 1 + day).toString(QStringLiteral("yyyy-MM-dd"))},
+            {"P02", QStringLiteral("07:45:00")},
+            {"P03", total},
+            {"P04", emp % 3 ? none : QStringLiteral("00:30:00")},
+            {"P05", QStringLiteral("00:15:00")},
+            {"P06", none},
+            {"P07", emp % 4 ? none : QStringLiteral("00:12:00")},
+            {"P08", QStringLiteral("00:05:00")},
+            {"P09", QStringLiteral("08:00:00")},
+            {"P10", none}, {"P11", none}, {"P12", none}, {"P13", none},
+            {"P14", QStringLiteral("16:01:00")},
+            {"P15", QStringLiteral("12:30:00")},
+            {"P16", QStringLiteral("12:00:00")},
+            {"P17", QStringLiteral("08:02:00")},
+            {"P18", QStringLiteral("Engineer")},
+            {"P19", QString::number(1000 + emp)},
+            {"P20", QString::fromUtf8(first[emp % 8]) + QLatin1Char(' ') + QString::fromUtf8(last[emp % 5])},
+            {"P21", QStringLiteral("Employee %1").arg(emp)},
+            {"P22", QStringLiteral("Annual")},
+        });
     }
-    return rows;
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? atoi(argv[1]) : 31000;
     const bool arabic = !(argc > 2 && QByteArray(argv[2]) == "en");
-    const QVector<Row> rows = makeRows(count);
-    // The templates are read from the source tree next to this file.
-    const QString sourceDir = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
-    Template t = Template::load(sourceDir + QStringLiteral("/client/reports/templates/daily_%1.json")
-                                                .arg(arabic ? QStringLiteral("ar") : QStringLiteral("en")));
-    if (t.isEmpty()) {
-        std::fprintf(stderr, "template not found\n");
-        return 1;
-    }
-    static const char *daysAr[] = {"الاحد", "الاثنين", "الثلاثاء", "الاربعاء", "الخميس", "الجمعة", "السبت"};
-    QVector<QString> days;
-    for (const char *d : daysAr)
-        days << QString::fromUtf8(d);
-    const QString none = QStringLiteral("00:00:00");
-    // A value handler of the daily report's shape: a lookup per variable.
-    const ValueCallback value = [&](const QString &name, int rec, ReportObject &cur, QString &v) {
-        const Row &r = rows[rec < 0 ? 0 : rec];
-        static const QHash<QString, int> index = {{"os", 16}, {"bs", 21}, {"as", 20}, {"ds1", 15}, {"ds2", 14},
-                                                 {"es1", 13}, {"es2", 12}, {"fs", 7}, {"gs", 6}, {"hs", 5},
-                                                 {"is", 4}, {"js", 3}, {"ks", 2}, {"ls", 1}, {"ms", 0}};
-        if (name == QLatin1String("ns")) {
-            v = days.value(r.cells[17].toInt());
-            return true;
-        }
-        const int i = index.value(name, -1);
-        if (i < 0)
-            return false;
-        v = r.cells[i];
-        if (i <= 6 && i != 1 && v == none)
-            v.clear();
-        if (name == QLatin1String("ls")) {
-            cur.font.color = Qt::black;
-            if (v.contains(QLatin1String("CODE5")))
-                v = QStringLiteral("عطلة اسبوعية");
-        }
-        return true;
-    };
+    Language::setArabic(arabic);
+    const QString reply = makeReply(count);
 
+    TDaily window;
+    window.resize(1366, 768);
+    window.show();
+    const double beforeMb = peakMb();
+
+    // Reply to first page: read into the grid, laid out, shown.
     QElapsedTimer clock;
     clock.start();
-    const double cpuStart = cpuSeconds();
-    auto doc = std::make_shared<Document>(layoutReport(t, rows.size(), value));
-    const qint64 layoutMs = clock.elapsed();
-
-    PreviewPane pane;
-    pane.resize(1280, 800);
-    pane.show();
-    pane.setDocument(doc);
-    pane.view()->grab();
+    const double cpu0 = cpuSeconds();
+    window.JsonInsert(reply);
+    window.frxprvw1->view()->grab();
     const qint64 firstPageMs = clock.elapsed();
-    const double firstPageCpu = cpuSeconds() - cpuStart;
-    const long afterPreviewKb = peakKb();
+    const double firstPageCpu = cpuSeconds() - cpu0;
+    const double afterPreviewMb = peakMb();
+
+    // Parts: reading the JSON text alone, and the layout alone (the grid
+    // already holds the status texts).
+    clock.restart();
+    const QJsonDocument parsed = QJsonDocument::fromJson(reply.toUtf8());
+    const qint64 parseMs = clock.elapsed();
+    qint64 layoutMs = -1;
+    for (int i = 0; i < 3; ++i) { // best of three: the machine may be shared
+        clock.restart();
+        window.render();
+        layoutMs = layoutMs < 0 ? clock.elapsed() : qMin(layoutMs, clock.elapsed());
+    }
+    const auto doc = window.lastDocument();
 
     QTemporaryDir dir;
     const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("daily.pdf"));
-    QElapsedTimer pdfClock;
-    pdfClock.start();
-    const double pdfCpuStart = cpuSeconds();
+    clock.restart();
+    const double cpu1 = cpuSeconds();
     QString error;
-    if (!exportPdf(*doc, path, PdfOptions(), Progress(), &error)) {
+    if (!rpt::exportPdf(*doc, path, rpt::PdfOptions(), rpt::Progress(), &error)) {
         std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
         return 1;
     }
-    const qint64 pdfMs = pdfClock.elapsed();
-    const double pdfCpu = cpuSeconds() - pdfCpuStart;
-    const double pagesPerSecond = doc->pageCount() * 1000.0 / qMax<qint64>(1, pdfMs);
+    const qint64 pdfMs = clock.elapsed();
+    const double pdfCpu = cpuSeconds() - cpu1;
 
-    std::printf("rows                  %d (%s)\n", count, arabic ? "Arabic" : "English");
-    std::printf("pages                 %d\n", doc->pageCount());
-    std::printf("layout                %lld ms\n", static_cast<long long>(layoutMs));
-    std::printf("first page in preview %lld ms wall, %.0f ms CPU (layout included; target < 1000)\n",
+    std::printf("rows                   %d (%s template)\n", window.rowCount(), arabic ? "Arabic" : "English");
+    std::printf("pages                  %d\n", doc->pageCount());
+    std::printf("reply to first page    %lld ms wall, %.0f ms CPU (target < 1000)\n",
                 static_cast<long long>(firstPageMs), firstPageCpu * 1000);
-    std::printf("PDF export            %lld ms wall, %.0f pages/s; %.0f ms CPU, %.0f pages per CPU second "
-                "(target >= 200)\n",
-                static_cast<long long>(pdfMs), pagesPerSecond, pdfCpu * 1000, doc->pageCount() / qMax(1e-9, pdfCpu));
-    std::printf("PDF size              %.1f MB\n", QFileInfo(path).size() / 1048576.0);
-    std::printf("peak memory           %.1f MB after preview, %.1f MB after PDF\n", afterPreviewKb / 1024.0,
-                peakKb() / 1024.0);
+    std::printf("  of which JSON parse  %lld ms (%d objects)\n", static_cast<long long>(parseMs),
+                int(parsed.array().size()));
+    std::printf("  of which layout      %lld ms (best of three)\n", static_cast<long long>(layoutMs));
+    std::printf("PDF export             %lld ms wall = %.0f pages/s; %.0f ms CPU = %.0f pages/CPU-s (target >= 200)\n",
+                static_cast<long long>(pdfMs), doc->pageCount() * 1000.0 / qMax<qint64>(1, pdfMs), pdfCpu * 1000,
+                doc->pageCount() / qMax(1e-9, pdfCpu));
+    std::printf("PDF size               %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    std::printf("peak memory            %.1f MB before the reply (the bench's own reply text included), "
+                "%.1f MB after the preview, %.1f MB after the PDF\n",
+                beforeMb, afterPreviewMb, peakMb());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "client/app/Windows.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/ResultGrid.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/RecordReplies.h"
 #include "client/session/Reply.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -172,11 +175,16 @@ void TDailyBase::buildUi()
     rb4->setObjectName(QStringLiteral("rb4"));
     rb1->setChecked(true);
 
-    lv1 = hiddenList("lv1", 1 + DailyValues::CellCount);
-    QStringList captions{QString()};
-    for (int c = 0; c < DailyValues::CellCount; ++c)
-        captions << DailyValues::gridCaption(c);
-    lv1->setHeaderLabels(captions);
+    grid = new ResultGrid(this);
+    lv1 = new QTreeView(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setRootIsDecorated(false);
+    lv1->setUniformRowHeights(true);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setModel(grid);
+    lv1->setGeometry(-2000, -2000, 10, 10); // outside the visible area
+    lv1->hide();
     lv2 = hiddenList("lv2", 3);
     lv3 = hiddenList("lv3", 3);
     lv4 = hiddenList("lv4", 3);
@@ -307,7 +315,7 @@ void TDailyBase::showEvent(QShowEvent* e)
 void TDailyBase::FormShow()
 {
     applyLanguage();
-    lv1->clear();
+    grid->clear();
     edt9->setDate(QDate::currentDate());
     edt1->setDate(QDate::currentDate());
     if (TLoginDB* db = Windows::loginDB())
@@ -411,7 +419,7 @@ void TDailyBase::WB1DocumentComplete(QNetworkReply* reply)
     if (reply->error() != QNetworkReply::NoError && body.trimmed().isEmpty()) {
         // Nothing came back: say so, and show the report without rows.
         Messages::error(somethingWrong(reply->errorString()));
-        lv1->clear();
+        grid->clear();
         render();
         return;
     }
@@ -422,38 +430,43 @@ void TDailyBase::JsonInsert(const QString& text)
 {
     if (RecordReplies::endSessionIf(text, this))
         return;
-    lv1->clear();
+    grid->clear();
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
     QString failure;
-    QList<QTreeWidgetItem*> items;
+    std::vector<ResultGrid::Row> rows;
     if (pe.error != QJsonParseError::NoError)
         failure = pe.errorString();
     else if (!doc.isArray())
         failure = QStringLiteral("the reply is not a list");
     else {
+        static const QStringList fields = [] {
+            QStringList f;
+            for (int c = 0; c < DailyValues::CellCount; ++c)
+                f << DailyValues::replyField(c);
+            return f;
+        }();
         const QJsonArray array = doc.array();
-        items.reserve(array.size());
+        rows.reserve(size_t(array.size()));
         for (int i = 0; i < array.size() && failure.isEmpty(); ++i) {
             if (!array[i].isObject()) {
                 failure = QStringLiteral("row %1 is not an object").arg(i + 1);
                 break;
             }
             const Rec rec(array[i].toObject());
-            QStringList cells{QString()};
+            ResultGrid::Row row;
             for (int c = 0; c < DailyValues::CellCount; ++c) {
-                const QString field = DailyValues::replyField(c);
-                if (!rec.has(field)) {
-                    failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(field);
+                if (!rec.has(fields[c])) {
+                    failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(fields[c]);
                     break;
                 }
-                cells << rec[field];
+                row[size_t(c)] = rec[fields[c]];
             }
             if (failure.isEmpty()) // a row left half read is dropped
-                items << new QTreeWidgetItem(cells);
+                rows.push_back(std::move(row));
         }
     }
-    lv1->addTopLevelItems(items);
+    grid->append(std::move(rows));
     if (!failure.isEmpty())
         Messages::error(somethingWrong(failure));
     render();
@@ -495,12 +508,11 @@ QColor TDailyBase::settingColour(const QString& caption) const
     return c.isValid() ? c : QColor(Qt::black);
 }
 
-int TDailyBase::rowCount() const { return lv1->topLevelItemCount(); }
+int TDailyBase::rowCount() const { return grid->rows(); }
 
 QString TDailyBase::cell(int row, int c) const
 {
-    const QTreeWidgetItem* it = lv1->topLevelItem(row);
-    return it ? it->text(1 + c) : QString();
+    return row >= 0 && row < grid->rows() ? grid->cell(row, c) : QString();
 }
 
 void TDailyBase::render()
@@ -508,6 +520,7 @@ void TDailyBase::render()
     rpt::Template& t = currentTemplate();
     for (int i = 0; i < 14; ++i)
         whiteCells_[i] = t.object(QLatin1String(kWhiteCells[i]));
+    whiteFor_ = -2;
     auto doc = std::make_shared<rpt::Document>(rpt::layoutReport(
         t, rowCount(), [this](const QString& name, int record, rpt::ReportObject& current, QString& value) {
             return ReportGetValue(name, record, current, value);
@@ -519,61 +532,63 @@ void TDailyBase::render()
 
 bool TDailyBase::ReportGetValue(const QString& name, int record, rpt::ReportObject& current, QString& value)
 {
-    for (rpt::ReportObject* o : whiteCells_)
-        if (o)
-            o->fill = Qt::white;
-    QTreeWidgetItem* row = lv1->topLevelItem(record);
-    if (!row)
+    // The value cells are white whatever an earlier record did; once per
+    // record is enough, as nothing else changes their fill in between.
+    if (record != whiteFor_) {
+        whiteFor_ = record;
+        for (rpt::ReportObject* o : whiteCells_)
+            if (o)
+                o->fill = Qt::white;
+    }
+    if (record < 0 || record >= grid->rows())
         return false;
     const bool ar = Language::isArabic();
-    auto at = [row](int c) { return row->text(1 + c); };
-    auto timeOrEmpty = [&](int c) {
-        const QString v = at(c);
-        return v == kNone ? QString() : v;
+    auto at = [this, record](int c) -> const QString& { return grid->cell(record, c); };
+    // The printed cells: grid sub-item, printed empty at "00:00:00", font
+    // colour from the settings; ns, bs and ls have rules of their own below.
+    struct Rule {
+        int cell;
+        bool emptyAtNone;
+        const char* colour;
     };
-    if (name == QLatin1String("ns"))
+    static const QHash<QString, Rule> rules = {
+        {QStringLiteral("os"), {Cell::Date, false, nullptr}},
+        {QStringLiteral("as"), {Cell::EmpNo, false, nullptr}},
+        {QStringLiteral("ds1"), {Cell::Attend1, false, nullptr}},
+        {QStringLiteral("ds2"), {Cell::Leave1, false, nullptr}},
+        {QStringLiteral("es1"), {Cell::Attend2, false, nullptr}},
+        {QStringLiteral("es2"), {Cell::Leave2, false, nullptr}},
+        {QStringLiteral("fs"), {Cell::WorkingHours, false, nullptr}},
+        {QStringLiteral("gs"), {Cell::EarlyEntry, true, nullptr}},
+        {QStringLiteral("hs"), {Cell::Delay, true, "تأخير"}},
+        {QStringLiteral("is"), {Cell::EarlyExit, true, nullptr}},
+        {QStringLiteral("js"), {Cell::Allowed, true, nullptr}},
+        {QStringLiteral("ks"), {Cell::Additional, true, "اضافي"}},
+        {QStringLiteral("ms"), {Cell::Actual, true, nullptr}},
+    };
+    const auto rule = rules.constFind(name);
+    if (rule != rules.constEnd()) {
+        value = at(rule->cell);
+        if (rule->emptyAtNone && value == kNone)
+            value.clear();
+        if (rule->colour)
+            current.font.color = settingColour(QString::fromUtf8(rule->colour));
+    } else if (name == QLatin1String("ns")) {
         value = ar ? DailyValues::DayAr(at(Cell::WeekDay)) : DailyValues::DayEn(at(Cell::WeekDay));
-    else if (name == QLatin1String("os"))
-        value = at(Cell::Date);
-    else if (name == QLatin1String("bs"))
+    } else if (name == QLatin1String("bs")) {
         value = at(ar ? Cell::NameAr : Cell::NameEn);
-    else if (name == QLatin1String("as"))
-        value = at(Cell::EmpNo);
-    else if (name == QLatin1String("ds1"))
-        value = at(Cell::Attend1);
-    else if (name == QLatin1String("ds2"))
-        value = at(Cell::Leave1);
-    else if (name == QLatin1String("es1"))
-        value = at(Cell::Attend2);
-    else if (name == QLatin1String("es2"))
-        value = at(Cell::Leave2);
-    else if (name == QLatin1String("fs"))
-        value = at(Cell::WorkingHours);
-    else if (name == QLatin1String("gs"))
-        value = timeOrEmpty(Cell::EarlyEntry);
-    else if (name == QLatin1String("hs")) {
-        value = timeOrEmpty(Cell::Delay);
-        current.font.color = settingColour(QStringLiteral("تأخير"));
-    } else if (name == QLatin1String("is"))
-        value = timeOrEmpty(Cell::EarlyExit);
-    else if (name == QLatin1String("js"))
-        value = timeOrEmpty(Cell::Allowed);
-    else if (name == QLatin1String("ks")) {
-        value = timeOrEmpty(Cell::Additional);
-        current.font.color = settingColour(QStringLiteral("اضافي"));
     } else if (name == QLatin1String("ls")) {
         current.font.color = Qt::black;
         DailyValues::StatusColour colour;
         const QString before = at(Cell::Total);
         value = DailyValues::applyStatusRules(before, at(Cell::Description), ar, &colour);
         if (value != before)
-            row->setText(1 + Cell::Total, value); // later renderings show the text, not the code
+            grid->setCell(record, Cell::Total, value); // later renderings show the text, not the code
         if (colour != DailyValues::StatusColour::Black)
             current.font.color = settingColour(DailyValues::colourCaption(colour));
-    } else if (name == QLatin1String("ms"))
-        value = timeOrEmpty(Cell::Actual);
-    else
+    } else {
         return false;
+    }
     return true;
 }
 

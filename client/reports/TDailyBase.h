@@ -7,8 +7,8 @@
 // channel under the window's own tag. The report itself is asked through the
 // window's own channel WB1 (a network access manager of the window, on the
 // main channel's base address), so it never waits for or disturbs the main
-// channel's queue. Its reply fills the hidden result grid lv1 (23 sub-items
-// per row, column 0 is the empty caption) and is rendered with the template
+// channel's queue. Its reply fills the hidden result grid lv1 (a view of the
+// model ResultGrid, 23 sub-items per row) and is rendered with the template
 // of the current language into the preview area frxprvw1.
 //
 // Embedded by the main window's report step: Windows::main()->openReport("TDaily").
@@ -30,7 +30,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class QRadioButton;
+class QTreeView;
 class QTreeWidget;
+class ResultGrid;
 class TVistaProBar;
 
 class TDailyBase : public QWidget, public LanguageAware {
@@ -89,7 +91,9 @@ public:
     QDateEdit *edt9, *edt1;
     QPushButton* Btn3;
     QRadioButton *rb1, *rb2, *rb3, *rb4;
-    QTreeWidget *lv1, *lv2, *lv3, *lv4, *lv6;
+    QTreeView* lv1;
+    ResultGrid* grid;
+    QTreeWidget *lv2, *lv3, *lv4, *lv6;
     TVistaProBar* V2;
     rpt::PreviewPane* frxprvw1;
     QPushButton *btnBtnbtn15, *btnBtnbtn17, *sBitBtn1, *sBitBtn2, *btn11;
@@ -117,6 +121,7 @@ private:
     QPointer<QNetworkReply> pending_;
     QString lastRequest_;
     rpt::ReportObject* whiteCells_[14] = {};
+    int whiteFor_ = -2; // record whose value cells were last made white
 };
 
 // The four members of the pattern.

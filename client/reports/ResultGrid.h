@@ -1,0 +1,33 @@
+#pragma once
+// The result grid of a report window (lv1): one row per reply object, each
+// with the 23 sub-items of the daily-type replies, held as the text the
+// service sent. A table model, so that tens of thousands of rows cost one
+// string per cell and the report reads them without conversions.
+#include "client/reports/DailyValues.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <vector>
+
+class ResultGrid : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using Row = std::array<QString, DailyValues::CellCount>;
+
+    explicit ResultGrid(QObject* parent = nullptr);
+
+    void clear();
+    void append(std::vector<Row>&& rows);
+    int rows() const { return int(rows_.size()); }
+    const QString& cell(int row, int cell) const { return rows_[size_t(row)][size_t(cell)]; }
+    void setCell(int row, int cell, const QString& text);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Row> rows_;
+};
