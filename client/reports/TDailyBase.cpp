@@ -25,7 +25,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -393,7 +395,14 @@ void TDailyBase::Btn3Click()
         pending_->abort();
         pending_->deleteLater();
     }
-    QNetworkRequest request{QUrl(lastRequest_)};
+    // Like the main channel, the local service is reached directly, never
+    // through a proxy from the environment.
+    const QUrl url(lastRequest_);
+    QHostAddress host;
+    const bool local = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (host.setAddress(url.host()) && host.isLoopback());
+    WB1->setProxy(local ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy));
+    QNetworkRequest request{url};
     request.setTransferTimeout(120000);
     QNetworkReply* reply = WB1->get(request);
     pending_ = reply;
