@@ -102,21 +102,33 @@ const QFont &PageRenderer::font(int style, double pointSize)
     return *it;
 }
 
-double PageRenderer::fitFactor(int style, const QString &text, double widthMm)
+double PageRenderer::fitFactor(int style, const QString &text, const QSizeF &sizeMm)
 {
-    // A word wider than its cell would spill over the neighbours (and an
-    // Arabic word cannot be broken inside): such text is printed smaller,
-    // down to 60 %, so that its longest word fits.
-    const FitKey key{style, qRound(widthMm * 100), text};
+    // Text that does not fit its cell would spill over the neighbours (and
+    // an Arabic word cannot be broken inside): it is printed smaller, down to
+    // 60 %, until its longest word fits the width and its wrapped lines the
+    // height.
+    const FitKey key{style, qRound(sizeMm.width() * 100), qRound(sizeMm.height() * 100), text};
     auto it = m_fit.constFind(key);
     if (it != m_fit.constEnd())
         return *it;
-    const QFontMetricsF fm(resolveFont(m_doc.styles[style].font));
-    const double available = widthMm / kMmPerPx - 2 * kGapXPx - 1;
-    double widest = 0;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = qMax(widest, fm.horizontalAdvance(word));
-    const double f = widest > available && widest > 0 ? qMax(0.6, available / widest) : 1.0;
+    const double width = sizeMm.width() / kMmPerPx - 2 * kGapXPx - 1;
+    const double height = sizeMm.height() / kMmPerPx - 2 * kGapYPx;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double f = 1.0;
+    for (; f > 0.6; f -= 0.05) {
+        QFont font = resolveFont(m_doc.styles[style].font);
+        font.setPixelSize(qMax(1, int(m_doc.styles[style].font.pixelSize * f)));
+        const QFontMetricsF fm(font);
+        double widest = 0;
+        for (const QString &word : words)
+            widest = qMax(widest, fm.horizontalAdvance(word));
+        if (widest > width)
+            continue;
+        if (fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height() <= height + 0.5)
+            break;
+    }
+    f = qMax(0.6, f);
     m_fit.insert(key, f);
     return f;
 }
@@ -185,7 +197,7 @@ void PageRenderer::paint(QPainter &p, int index, const QRectF &target)
                 set.vertical.push_back({r.right(), r.top(), r.bottom()});
         }
         if (st.kind == ObjectKind::Text && !it->text.isEmpty()) {
-            const double fit = st.wordWrap ? fitFactor(it->style, it->text, it->rect.width()) : 1.0;
+            const double fit = st.wordWrap ? fitFactor(it->style, it->text, it->rect.size()) : 1.0;
             p.setFont(font(it->style, st.font.pixelSize * fit * pxToDev * devToPt));
             p.setPen(st.font.color);
             Qt::Alignment a;

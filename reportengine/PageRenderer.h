@@ -27,15 +27,18 @@ public:
 
 private:
     const QFont &font(int style, double pointSize);
-    double fitFactor(int style, const QString &text, double widthMm);
+    double fitFactor(int style, const QString &text, const QSizeF &sizeMm);
 
     const Document &m_doc;
     QHash<quint64, QFont> m_fonts;
     struct FitKey {
-        int style, width;
+        int style, width, height;
         QString text;
-        bool operator==(const FitKey &o) const { return style == o.style && width == o.width && text == o.text; }
-        friend size_t qHash(const FitKey &k, size_t seed = 0) { return qHashMulti(seed, k.style, k.width, k.text); }
+        bool operator==(const FitKey &o) const
+        {
+            return style == o.style && width == o.width && height == o.height && text == o.text;
+        }
+        friend size_t qHash(const FitKey &k, size_t seed = 0) { return qHashMulti(seed, k.style, k.width, k.height, k.text); }
     };
     QHash<FitKey, double> m_fit;
 };
