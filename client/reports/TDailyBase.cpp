@@ -465,11 +465,13 @@ void TDailyBase::JsonInsert(const QString& text)
             const Rec rec(array[i].toObject());
             ResultGrid::Row row;
             for (int c = 0; c < DailyValues::CellCount; ++c) {
-                if (!rec.has(fields[c])) {
+                const auto field = rec.obj.constFind(fields[c]);
+                if (field == rec.obj.constEnd()) {
                     failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(fields[c]);
                     break;
                 }
-                row[size_t(c)] = rec[fields[c]];
+                // Texts directly; numbers and the like as the reply readers write them.
+                row[size_t(c)] = field->isString() ? field->toString() : rec[fields[c]];
             }
             if (failure.isEmpty()) // a row left half read is dropped
                 rows.push_back(std::move(row));
