@@ -199,12 +199,16 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
         }
     }
 
-    bool anySingle = false;
-    for (size_t i = 0; i < k; ++i)
+    bool anySingle = false, anyMissed = false;
+    for (size_t i = 0; i < k; ++i) {
         anySingle = anySingle || found[i].count == 1;
+        anyMissed = anyMissed || found[i].count == 0;
+    }
 
+    // Today a period without its two movements may still be worked: neither
+    // incomplete nor missed until the day is over.
     const bool inProgress = r.day >= cal.today();
-    if (anySingle && (s.incomplete == IncompleteChoice::Remind || inProgress)) {
+    if ((anySingle && s.incomplete == IncompleteChoice::Remind) || (inProgress && (anySingle || anyMissed))) {
         // Shown as found; nothing is computed until the day is corrected
         // (or, today, until the day is over).
         for (size_t i = 0; i < k; ++i) {

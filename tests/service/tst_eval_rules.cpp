@@ -207,6 +207,12 @@ void TestEvalRules::days_data()
         << "status=1 work=08:00:00 in1=22:00:00";
     QTest::newRow("E28a today is not incomplete") << "day" << "" << 1 << 0 << "2026-03-19"
         << "2026-03-19 08:00" << "status=0 work=08:00:00 in1=08:00:00 out1=-";
+    QTest::newRow("E28b split shift today, afternoon not begun") << "split" << "" << 0 << 0 << "2026-03-19"
+        << "2026-03-19 08:00,2026-03-19 12:00"
+        << "status=0 work=08:00:00 in1=08:00:00 out1=12:00:00 in2=- out2=-";
+    QTest::newRow("E28b split shift today, both periods worked") << "split" << "" << 0 << 0 << "2026-03-19"
+        << "2026-03-19 08:00,2026-03-19 12:00,2026-03-19 13:30,2026-03-19 17:00"
+        << "work=08:00:00 delay=00:30:00 actual=07:30:00 total=07:30:00";
     QTest::newRow("E28a no work group, today") << "none" << "" << 0 << 0 << "2026-03-19"
         << "2026-03-19 08:00" << "status=0 in1=08:00:00";
     QTest::newRow("E29 absent") << "day" << "" << 0 << 0 << "2026-03-02" << ""
