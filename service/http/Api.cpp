@@ -300,7 +300,11 @@ std::string redactedQuery(const Pairs& query)
         for (char& c : shown)
             if (static_cast<unsigned char>(c) < 0x20)
                 c = '?';
-        out += k + "=" + shown;
+        std::string key = k.size() > 64 ? k.substr(0, 64) + "..." : k;
+        for (char& c : key)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '?';
+        out += key + "=" + shown;
     }
     return out;
 }
