@@ -86,8 +86,15 @@ Mils parseAmount(const std::string& text)
 
 double parseRate(const std::string& text)
 {
+    // The settings accept one decimal separator, point or comma; a rate has
+    // no thousands, so a lone comma is the decimal one ("1,5" is 1.5).
+    std::string t = text;
+    const size_t comma = t.find(',');
+    if (comma != std::string::npos && t.find(',', comma + 1) == std::string::npos &&
+        t.find('.') == std::string::npos)
+        t[comma] = '.';
     double v = 0;
-    return parseNumber(text, v) ? v : 0;
+    return parseNumber(t, v) ? v : 0;
 }
 
 } // namespace att::attendance

@@ -42,7 +42,8 @@ std::string formatAmount(Mils v);
 // Reads "1500", "750.50", "1,250.5" (group commas ignored), " 12 "; text that
 // is not a number reads as 0.
 Mils parseAmount(const std::string& text);
-// A rate such as "1.5"; empty or unreadable text reads as 0.
+// A rate such as "1.5" or "1,5" (a lone comma is the decimal separator);
+// empty or unreadable text reads as 0.
 double parseRate(const std::string& text);
 
 } // namespace att::attendance

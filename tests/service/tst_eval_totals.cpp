@@ -40,6 +40,8 @@ private slots:
     void salary();
     void amounts_data();
     void amounts();
+    void rates_data();
+    void rates();
 };
 
 void TestEvalTotals::totalsOfDays()
@@ -162,6 +164,26 @@ void TestEvalTotals::amounts()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(formatAmount(parseAmount(text.toStdString()))), shown);
+}
+
+// The settings' rates and hours (P10 to P13), as the settings endpoint accepts them.
+void TestEvalTotals::rates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("point") << "1.5" << 1.5;
+    QTest::newRow("decimal comma") << "1,5" << 1.5;
+    QTest::newRow("decimal comma, spaces") << " 0,25 " << 0.25;
+    QTest::newRow("whole") << "2" << 2.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("not a number") << "abc" << 0.0;
+}
+
+void TestEvalTotals::rates()
+{
+    QFETCH(QString, text);
+    QFETCH(double, rate);
+    QCOMPARE(parseRate(text.toStdString()), rate);
 }
 
 QTEST_APPLESS_MAIN(TestEvalTotals)
