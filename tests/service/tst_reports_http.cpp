@@ -58,6 +58,7 @@ private slots:
     void badRequests_data();
     void badRequests();
     void sessionChecked();
+    void demoMonthHasEveryKindOfDay();
 
 private:
     QJsonDocument get(const QString& endpoint, const QString& query);
@@ -304,6 +305,40 @@ void TestReportsHttp::sessionChecked()
                                       + to_ + "&sorttp=1&sortid=0&empid=1");
         QCOMPARE(r.trimmed(), QByteArray("not_login"));
     }
+}
+
+// The demo company: three work groups, about fifty employees, and a month
+// with every kind of day the reports are made of.
+void TestReportsHttp::demoMonthHasEveryKindOfDay()
+{
+    int groups = 0;
+    for (const QJsonValue& v : get("getAllData.php", "").array())
+        groups += v["P03"].toString() == "4";
+    QCOMPARE(groups, 3);
+    QVERIFY2(employees_.size() >= 40 && employees_.size() <= 60, qPrintable(QString::number(employees_.size())));
+
+    QMap<QString, int> kinds;
+    for (const QJsonValue& v : get("reports/dailyReport.php", "&from=" + from_ + "&to=" + to_ + "&sorttp=1&sortid=0").array()) {
+        const QJsonObject o = v.toObject();
+        const QString total = o["P03"].toString();
+        if (total.startsWith("CODE")) {
+            ++kinds[total];
+            continue;
+        }
+        const bool late = o["P07"].toString() != "00:00:00", early = o["P06"].toString() != "00:00:00";
+        if (late)
+            ++kinds["late"];
+        if (early)
+            ++kinds["early exit"];
+        if (o["P04"].toString() != "00:00:00")
+            ++kinds["additional"];
+        if (!late && !early && o["P09"].toString() != "00:00:00")
+            ++kinds["on time"];
+        if (o["P16"].toString() != "00:00:00" && o["P16"].toString() < o["P17"].toString())
+            ++kinds["night shift leaving next day"];
+    }
+    for (const char* k : {"on time", "late", "early exit", "additional", "night shift leaving next day", "CODE1", "CODE7"})
+        QVERIFY2(kinds.value(k) > 0, k);
 }
 
 QTEST_MAIN(TestReportsHttp)
