@@ -249,11 +249,16 @@ void seed(Sql& sql, const std::string& password, int64_t now)
 
 bool seedDemoCompany(store::Store& st, const std::string& password, int64_t now)
 {
-    if (st.findCompany(kDemoDomain))
-        return false;
-    const store::Company c =
-        st.createCompany(kDemoDomain, store::CompanyState::Verified, "demo@elite-trading.example", "0500000000");
+    const auto existing = st.findCompany(kDemoDomain);
+    const store::Company c = existing ? *existing
+                                      : st.createCompany(kDemoDomain, store::CompanyState::Verified,
+                                                         "demo@elite-trading.example", "0500000000");
     auto db = st.company(c.dbName);
+    // The company and its records are two transactions: a start stopped
+    // between them (killed, disk full) left the company without users, and
+    // this start finishes it instead of serving an empty demo for good.
+    if (existing && db->read([](Sql& sql) { return sql.scalar("SELECT 1 FROM users LIMIT 1").has_value(); }))
+        return false;
     db->write([&](Sql& sql) { seed(sql, password, now); });
 #ifdef ATT_HAVE_DEMO_MOVEMENTS
     att::reports::seedDemoMovements(*db);

@@ -19,8 +19,9 @@ namespace att::http {
 inline const std::string kDemoDomain = "demo";
 inline const std::string kDemoUser = "admin";
 
-// Creates the demo company when no company has the domain "demo".
-// Returns true when it was created now.
+// Creates the demo company when no company has the domain "demo", and
+// fills a demo company that has no users yet (a start that stopped half-way).
+// Returns true when the records were written now.
 bool seedDemoCompany(store::Store& store, const std::string& password, int64_t now);
 
 } // namespace att::http

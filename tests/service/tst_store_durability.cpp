@@ -3,6 +3,7 @@
 
 #include "SvcFixture.h"
 
+#include "service/http/DemoCompany.h"
 #include "service/store/Accounts.h"
 #include "service/store/Passwords.h"
 #include "service/store/Store.h"
@@ -118,6 +119,27 @@ private slots:
               int(stored.size()));
         QVERIFY(stored.size() >= acknowledged.size());
         QVERIFY(stored.size() <= sent);
+    }
+
+    // A start that created the demo company but stopped before its records
+    // were written: the next start writes them.
+    void interruptedDemoSeedIsFinished()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto store = att::store::openSqliteStore(dir.path().toStdString());
+        const auto c = store->createCompany(att::http::kDemoDomain, att::store::CompanyState::Verified, "", "");
+        auto db = store->company(c.dbName);
+        auto users = [&] {
+            return db->read([](att::store::Sql& sql) { return sql.scalar("SELECT count(*) FROM users")->integer(); });
+        };
+        QCOMPARE(users(), 0);
+        QVERIFY(att::http::seedDemoCompany(*store, "pw", 0));
+        QVERIFY(db->read([](att::store::Sql& sql) { return att::store::userByName(sql, att::http::kDemoUser); }));
+        const int64_t seeded = users();
+        QVERIFY(!att::http::seedDemoCompany(*store, "pw", 0));   // complete: left alone
+        QCOMPARE(users(), seeded);
+        QCOMPARE(store->companies().size(), size_t(1));
     }
 };
 
