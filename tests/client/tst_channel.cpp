@@ -1,7 +1,6 @@
 // The request channel: encoding of paths and bodies as a real HTTP server receives them,
 // replies handed over under the tag of their own request, and failures that reach no handler.
-#include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "support/ServedClient.h"
 
 #include "client/session/RequestChannel.h"
 #include "client/session/TLoginDB.h"
@@ -16,6 +15,7 @@ class TstChannel : public QObject {
         QString tag, text;
     };
 
+    std::unique_ptr<ServedClient> fx;
     LoopbackHttp* server = nullptr;
     ClientEnv* env = nullptr;
     QList<Seen> handled;
@@ -32,17 +32,16 @@ class TstChannel : public QObject {
 private slots:
     void init()
     {
-        env = new ClientEnv;
-        server = new LoopbackHttp(this);
-        QVERIFY(server->start());
-        QVERIFY(db()->channel()->setBaseUrl(server->baseUrl()));
+        fx = std::make_unique<ServedClient>();
+        env = &fx->env;
+        server = fx->server.get();
+        QVERIFY(fx->start());
         handled.clear();
     }
     void cleanup()
     {
-        delete server;
+        fx.reset();
         server = nullptr;
-        delete env;
         env = nullptr;
     }
 
@@ -193,7 +192,7 @@ private slots:
         Language::setArabic(false);
         handle("GET_BRANCH");
         const quint16 closedPort = server->port();
-        delete server;
+        fx->server.reset();
         server = nullptr;
         QVERIFY(db()->channel()->setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api/ATT_API/").arg(closedPort)));
         QSignalSpy failed(db()->channel(), &RequestChannel::failed);

@@ -2,7 +2,7 @@
 // the read on close that drops unsaved edits, the colour texts and defaults, the
 // incomplete-movement choice, the logo, the texts in both languages, the login chain
 // company -> settings -> clock, and "not_login" closing a window once without a loop.
-#include "tst_main_fakeservice.h"
+#include "support/FakeService.h"
 
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
@@ -67,21 +67,14 @@ QByteArray png(const QColor& c)
 }
 } // namespace
 
-class TstCompany : public QObject {
+class TstCompany : public FakeServiceTest {
     Q_OBJECT
 
-    std::unique_ptr<MainFixture> fx;
-    FakeService* fake = nullptr;
-    ClientEnv* env = nullptr;
-
-    TLoginDB* db() { return Windows::loginDB(); }
     TFrmCompany* company() { return Windows::get<TFrmCompany>(); }
     TSetting* setting() { return Windows::get<TSetting>(); }
     TMain* m() { return Windows::main(); }
 
-    QStringList endpoints() const { return fake->endpoints(); }
     const HttpRequest* last(const QString& ep) const { return fake->last(ep); }
-    void settle() { QVERIFY(FakeService::settle()); }
     QStringList labelTexts(QWidget* w) const
     {
         QStringList out;
@@ -91,15 +84,6 @@ class TstCompany : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fx = std::make_unique<MainFixture>();
-        env = &fx->env;
-        fake = &fx->fake;
-        QVERIFY(fake->start());
-    }
-    void cleanup() { fx.reset(); }
-
     // ---------------------------------------------------------------- company window
 
     void readOnShowFillsTheBoxesInWireOrder()

@@ -1,7 +1,6 @@
 // Domain lookup and login: the password digest, the login body as a server receives it,
 // the domain replies and the login replies with what each leaves on screen.
-#include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "support/ServedClient.h"
 
 #include "client/app/TMain.h"
 #include "client/session/DeviceInfo.h"
@@ -33,6 +32,7 @@ QList<QPair<QString, QString>> decode(const QByteArray& form) { return LoopbackH
 class TstLogin : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ServedClient> fx;
     ClientEnv* env = nullptr;
     LoopbackHttp* server = nullptr;
     FixedDevice device;
@@ -55,20 +55,19 @@ class TstLogin : public QObject {
 private slots:
     void init()
     {
-        env = new ClientEnv;
+        fx = std::make_unique<ServedClient>();
+        env = &fx->env;
+        server = fx->server.get();
         DeviceInfo::install(&device);
-        server = new LoopbackHttp(this);
-        QVERIFY(server->start());
-        QVERIFY(db()->channel()->setBaseUrl(server->baseUrl()));
+        QVERIFY(fx->start());
         sentTags.clear();
         connect(db()->channel(), &RequestChannel::sent, this, [this](const QString& t) { sentTags << t; });
     }
     void cleanup()
     {
         DeviceInfo::install(nullptr);
-        delete server;
+        fx.reset();
         server = nullptr;
-        delete env;
         env = nullptr;
     }
 

@@ -1,7 +1,7 @@
 // The main window: texts and layout in both languages, menus, pnl9 centring, the server
 // clock with its request and midnight roll-over, the report step, the menu entries opening
 // their windows, logout and the exit confirmation.
-#include "tst_main_fakeservice.h"
+#include "support/FakeService.h"
 
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
@@ -18,18 +18,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-class TstMain : public QObject {
+class TstMain : public FakeServiceTest {
     Q_OBJECT
 
-    std::unique_ptr<MainFixture> fx;
-    FakeService* fake = nullptr;
-    ClientEnv* env = nullptr;
-
     TMain* m() { return Windows::main(); }
-    TLoginDB* db() { return Windows::loginDB(); }
-
-    QStringList endpoints() const { return fake->endpoints(); }
-    void settle() { QVERIFY(FakeService::settle()); }
 
     void showMain(int width = 1200)
     {
@@ -50,15 +42,6 @@ class TstMain : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fx = std::make_unique<MainFixture>();
-        env = &fx->env;
-        fake = &fx->fake;
-        QVERIFY(fake->start());
-    }
-    void cleanup() { fx.reset(); }
-
     void texts_data()
     {
         QTest::addColumn<bool>("arabic");

@@ -1,25 +1,24 @@
 // The client against the real service with its demo company: domain lookup, a wrong and a
 // right password, the session suffix on the next request, and an expired session.
-#include "tests/client/support/ClientEnv.h"
-#include "tests/common/ServiceLauncher.h"
+#include "support/DemoServiceTest.h"
 
 #include "client/app/TMain.h"
 #include "client/session/RecordReplies.h"
-#include "client/session/TLoginDB.h"
-#include "client/session/TLoginUS.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
-class TstLoginE2E : public QObject {
+class TstLoginE2E : public DemoServiceTest {
     Q_OBJECT
-    std::unique_ptr<ServiceLauncher> svc;
-    ClientEnv* env = nullptr;
     QStringList replied;
 
-    TLoginDB* db() { return Windows::loginDB(); }
-    TLoginUS* us() { return Windows::loginUS(); }
+    void clientReady() override
+    {
+        replied.clear();
+        connect(db()->channel(), &RequestChannel::replied, this,
+                [this](const QString& tag, const QString&) { replied << tag; });
+    }
 
     bool lookUpDemo()
     {
@@ -30,30 +29,6 @@ class TstLoginE2E : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (ServiceLauncher::executable().isEmpty())
-            QSKIP("the service is not part of this build");
-        ServiceLauncher::Options o;
-        o.seedDemo = true;
-        svc = std::make_unique<ServiceLauncher>(o);
-        QVERIFY2(svc->start(), qPrintable(svc->log()));
-    }
-    void cleanupTestCase() { svc.reset(); }
-    void init()
-    {
-        env = new ClientEnv;
-        QVERIFY(db()->channel()->setBaseUrl(svc->baseUrl()));
-        replied.clear();
-        connect(db()->channel(), &RequestChannel::replied, this,
-                [this](const QString& tag, const QString&) { replied << tag; });
-    }
-    void cleanup()
-    {
-        delete env;
-        env = nullptr;
-    }
-
     void domainLookup()
     {
         QVERIFY(lookUpDemo());

@@ -2,15 +2,12 @@
 // and login windows, the login chain company -> settings -> clock, the status bar showing the
 // service's time and date, the company and settings windows showing and saving the stored
 // values, and an expired session closing the company window once.
-#include "tests/client/support/ClientEnv.h"
-#include "tests/common/ServiceLauncher.h"
+#include "support/DemoServiceTest.h"
 
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/session/Reply.h"
-#include "client/session/TLoginDB.h"
-#include "client/session/TLoginUS.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,13 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-class TstSession : public QObject {
+class TstSession : public DemoServiceTest {
     Q_OBJECT
-    std::unique_ptr<ServiceLauncher> svc;
-    ClientEnv* env = nullptr;
 
-    TLoginDB* db() { return Windows::loginDB(); }
-    TLoginUS* us() { return Windows::loginUS(); }
     TMain* m() { return Windows::main(); }
     TFrmCompany* company() { return Windows::get<TFrmCompany>(); }
     TSetting* setting() { return Windows::get<TSetting>(); }
@@ -59,27 +52,6 @@ class TstSession : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (ServiceLauncher::executable().isEmpty())
-            QSKIP("the service is not part of this build");
-        ServiceLauncher::Options o;
-        o.seedDemo = true;
-        svc = std::make_unique<ServiceLauncher>(o);
-        QVERIFY2(svc->start(), qPrintable(svc->log()));
-    }
-    void cleanupTestCase() { svc.reset(); }
-    void init()
-    {
-        env = new ClientEnv;
-        QVERIFY(db()->channel()->setBaseUrl(svc->baseUrl()));
-    }
-    void cleanup()
-    {
-        delete env;
-        env = nullptr;
-    }
-
     void signInStartsTheServerClock()
     {
         signIn();

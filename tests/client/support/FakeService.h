@@ -9,6 +9,7 @@
 #include "client/session/TLoginDB.h"
 
 #include <QHash>
+#include <QObject>
 #include <QTest>
 
 #include <memory>
@@ -74,4 +75,29 @@ struct FakeService {
 struct MainFixture {
     ClientEnv env;
     FakeService fake;
+};
+
+// Base of the main-window and record-window tests: every test function gets a fresh
+// MainFixture (made in init, dropped in cleanup, both run by QtTest for the derived class).
+// A test class derives from it and adds its test functions as private slots.
+class FakeServiceTest : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<MainFixture> fx;
+    FakeService* fake = nullptr;
+    ClientEnv* env = nullptr;
+
+    TLoginDB* db() { return Windows::loginDB(); }
+    QStringList endpoints() const { return fake->endpoints(); }
+    void settle() { QVERIFY(FakeService::settle()); }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<MainFixture>();
+        env = &fx->env;
+        fake = &fx->fake;
+        QVERIFY(fake->start());
+    }
+    void cleanup() { fx.reset(); }
 };
