@@ -426,8 +426,12 @@ void TDailyBase::WB1DocumentComplete(QNetworkReply* reply)
     setRunning(false);
     const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError && body.trimmed().isEmpty()) {
-        // Nothing came back: say so, and show the report without rows.
-        Messages::error(somethingWrong(reply->errorString()));
+        // Nothing came back: say so, and show the report without rows. Qt
+        // names the whole address in an HTTP error, and its query holds the
+        // session token: the address is shown without it.
+        QString why = reply->errorString();
+        why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+        Messages::error(somethingWrong(why));
         grid->clear();
         render();
         return;

@@ -324,6 +324,31 @@ private slots:
         QVERIFY(env->messages.last().size() > QStringLiteral("حدث خطأ ما ").size());
     }
 
+    // An HTTP error without a body: the message names the failure, never the
+    // session token that the request's address carries.
+    void httpErrorKeepsTheTokenOutOfTheMessage()
+    {
+        TDailyBase* w = open(false);
+        http->respond = [](const HttpRequest& r) {
+            HttpResponse resp;
+            if (r.target.contains("getAllData.php"))
+                resp.body = kScopes;
+            else if (r.target.contains("/reports/"))
+                resp.status = 502;
+            else
+                resp.body = "[]";
+            return resp;
+        };
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 0);
+        const QString shown = env->messages.last();
+        QVERIFY2(shown.startsWith(QStringLiteral("Something went wrong ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("dailyReport.php")) || shown.contains(QStringLiteral("502"))
+                     || shown.contains(QStringLiteral("Gateway"), Qt::CaseInsensitive),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("papi")) && !shown.contains(QStringLiteral("tok")), qPrintable(shown));
+    }
+
     void notLoginEndsTheSession()
     {
         TDailyBase* w = open(true);
