@@ -472,6 +472,7 @@ private slots:
         QVERIFY(p->isVisible());
         QCOMPARE(p->document(), w->lastDocument());
         QCOMPARE(p->windowModality(), Qt::ApplicationModal);
+        QVERIFY(p->windowState() & Qt::WindowMaximized);
         QCOMPARE(p->btnPrint->text(), QStringLiteral("Print"));
         QCOMPARE(p->btnClose->text(), QStringLiteral("Close"));
         QCOMPARE(p->windowTitle(), QStringLiteral("Preview and print"));
