@@ -13,19 +13,14 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using DailyValues::Cell;
@@ -52,22 +47,15 @@ class TstReportsE2E : public DemoServiceTest {
         return v.isString() ? v.toString() : v.toVariant().toString();
     }
 
-    // The reply of the service to `url`, fetched here the way a browser would.
-    static QJsonArray fetchList(const QString& url)
+    // The service's own reply to `url` (an address below its base address), fetched apart
+    // from the client.
+    QJsonArray fetchList(const QString& url)
     {
-        QNetworkAccessManager nam;
-        nam.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        QNetworkRequest request{QUrl(url)};
-        request.setTransferTimeout(kReportMs);
-        QNetworkReply* reply = nam.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kReportMs, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
-        reply->abort();
-        delete reply;
+        if (!url.startsWith(svc->baseUrl())) {
+            qWarning() << "not an address of the service:" << url;
+            return {};
+        }
+        const QByteArray body = svc->get(url.mid(svc->baseUrl().size()), nullptr, kReportMs);
         const QJsonDocument doc = QJsonDocument::fromJson(body);
         if (!doc.isArray())
             qWarning() << url << body.left(200);
