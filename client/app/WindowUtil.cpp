@@ -1,5 +1,6 @@
 #include "client/app/WindowUtil.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -17,6 +18,17 @@ void centre(QWidget* w)
 {
     if (QScreen* s = w->screen())
         w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+QLabel* titleLabel(const QString& name, const QString& text, int larger, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() + larger);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
 }
 
 } // namespace WindowUtil

@@ -1,5 +1,6 @@
 #include "client/records/SingleRecordWindow.h"
 
+#include "client/app/Messages.h"
 #include "client/session/RecordReplies.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,22 @@ bool SingleRecordWindow::sessionEnded(const QString& text)
     RecordReplies::endSession(this);
     skipReadOnClose_ = false;
     return true;
+}
+
+bool SingleRecordWindow::recordReply(const QString& text, int fields, Rec* rec)
+{
+    return !sessionEnded(text) && Reply::readObject(text, Reply::P(fields, 1), rec);
+}
+
+SingleRecordWindow::SaveOutcome SingleRecordWindow::saveReply(const QString& text)
+{
+    if (sessionEnded(text))
+        return SaveOutcome::SessionEnded;
+    if (RecordReplies::rejectedIf(text))
+        return SaveOutcome::Refused;
+    Messages::info(CommonText::modified());
+    close();
+    return SaveOutcome::Saved;
 }
 
 void SingleRecordWindow::showEvent(QShowEvent* e)

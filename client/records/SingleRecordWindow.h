@@ -8,8 +8,10 @@
 //       void readOnShow() override;    // the read when the window is shown
 //       void readOnClose() override;   // the read when it is closed
 //   };
-//   ... in a reply handler:  if (sessionEnded(text)) return;
+//   ... the read's reply:   Rec rec; if (recordReply(text, 14, &rec)) applyRecord(rec);
+//   ... the save's reply:   if (saveReply(text) == SaveOutcome::Refused) ...;
 #include "client/app/Language.h"
+#include "client/session/Reply.h"
 
 #include <QWidget>
 
@@ -24,6 +26,14 @@ protected:
     // "not_login": the session message, this window closed without its read, the main
     // window hidden and the login window shown. True when the text was "not_login".
     bool sessionEnded(const QString& text);
+    // The reply to a read of the record, fields P01..P<fields>: true with the record in `rec`;
+    // false after the session has ended or the "Something went wrong" message.
+    bool recordReply(const QString& text, int fields, Rec* rec);
+    // The reply to a save: saved ("It was modified data" shown, the window closed and so the
+    // record read again), refused (the refusal shown, the window left open with its edits) or
+    // the session ended.
+    enum class SaveOutcome { Saved, Refused, SessionEnded };
+    SaveOutcome saveReply(const QString& text);
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -1,9 +1,7 @@
 #include "client/records/TFrmCompany.h"
 
-#include "client/app/Messages.h"
 #include "client/app/TMain.h"
 #include "client/records/TSetting.h"
-#include "client/session/RecordReplies.h"
 #include "client/session/Reply.h"
 #include "client/session/RequestChannel.h"
 #include "client/session/TLoginDB.h"
@@ -296,10 +294,7 @@ void TFrmCompany::readCompany()
 void TFrmCompany::btn1Click()
 {
     TLoginDB* db = Windows::loginDB();
-    db->GetData(QStringLiteral("getCompany.php?db=") + RequestChannel::enc(db->DataBase) + QStringLiteral("&user=")
-                    + RequestChannel::enc(db->UsID) + QStringLiteral("&papi=") + RequestChannel::enc(db->UsToken)
-                    + QStringLiteral("&dev=comp"),
-                QStringLiteral("GET_COMPANYZ"));
+    db->GetData(QStringLiteral("getCompany.php") + db->sessionQuery(), QStringLiteral("GET_COMPANYZ"));
 }
 
 void TFrmCompany::saveClick()
@@ -401,10 +396,8 @@ void TFrmCompany::logoReply(QNetworkReply* reply, int hops)
 
 void TFrmCompany::companyReply(const QString& text, bool afterLogin)
 {
-    if (sessionEnded(text))
-        return;
     Rec rec;
-    if (!Reply::readObject(text, Reply::P(18, 1), &rec))
+    if (!recordReply(text, 18, &rec))
         return;
     applyRecord(rec);
     if (!afterLogin)
@@ -424,10 +417,5 @@ void TFrmCompany::registerReplies()
         return;
     db->on(QStringLiteral("GET_COMPANY"), this, [this](const QString& text) { companyReply(text, false); });
     db->on(QStringLiteral("GET_COMPANYZ"), this, [this](const QString& text) { companyReply(text, true); });
-    db->on(QStringLiteral("SET_COMPANY"), this, [this](const QString& text) {
-        if (sessionEnded(text) || RecordReplies::rejectedIf(text))
-            return;
-        Messages::info(CommonText::modified());
-        close();
-    });
+    db->on(QStringLiteral("SET_COMPANY"), this, [this](const QString& text) { saveReply(text); });
 }

@@ -1,9 +1,7 @@
 #include "client/records/TSetting.h"
 
-#include "client/app/Messages.h"
 #include "client/records/TSettingColours.h"
 #include "client/app/TMain.h"
-#include "client/session/RecordReplies.h"
 #include "client/session/Reply.h"
 #include "client/session/RequestChannel.h"
 #include "client/app/Windows.h"
@@ -313,23 +311,15 @@ void TSetting::registerReplies()
     if (!db)
         return;
     db->on(QStringLiteral("GET_SETTINGS"), this, [this](const QString& text) {
-        if (sessionEnded(text))
-            return;
         Rec rec;
-        if (!Reply::readObject(text, Reply::P(14, 1), &rec))
+        if (!recordReply(text, 14, &rec))
             return;
         applyRecord(rec);
         if (TMain* m = Windows::main())
             m->setOKGetTime();
     });
     db->on(QStringLiteral("SET_SETTINGS"), this, [this](const QString& text) {
-        if (sessionEnded(text))
-            return;
-        if (RecordReplies::rejectedIf(text)) {
+        if (saveReply(text) == SaveOutcome::Refused)
             btn2->setEnabled(true);
-            return;
-        }
-        Messages::info(CommonText::modified());
-        close();
     });
 }

@@ -60,12 +60,7 @@ void TLoginDB::buildPage()
     sImage1 = Pictures::productLabel(grp, 376);
     v->addWidget(sImage1);
 
-    sLabel1 = new QLabel(QStringLiteral("تسجيل الدخول"), grp);
-    sLabel1->setObjectName(QStringLiteral("sLabel1"));
-    QFont tf = sLabel1->font();
-    tf.setPointSize(tf.pointSize() + 5);
-    tf.setBold(true);
-    sLabel1->setFont(tf);
+    sLabel1 = WindowUtil::titleLabel(QStringLiteral("sLabel1"), QStringLiteral("تسجيل الدخول"), 5, grp);
     sLabel1->setContentsMargins(12, 0, 12, 0);
     v->addWidget(sLabel1);
 
@@ -191,12 +186,14 @@ QString TLoginDB::passwordDigest(const QString& password)
     return StrToMd5(StrToMd5(StringToHex(password)));
 }
 
-void TLoginDB::buildURICheck()
+QString TLoginDB::sessionQuery() const
 {
-    URICheck = QStringLiteral("?db=") + RequestChannel::enc(DataBase) + QStringLiteral("&user=") +
-               RequestChannel::enc(UsID) + QStringLiteral("&papi=") + RequestChannel::enc(UsToken) +
-               QStringLiteral("&dev=comp");
+    return QStringLiteral("?db=") + RequestChannel::enc(DataBase) + QStringLiteral("&user=") +
+           RequestChannel::enc(UsID) + QStringLiteral("&papi=") + RequestChannel::enc(UsToken) +
+           QStringLiteral("&dev=comp");
 }
+
+void TLoginDB::buildURICheck() { URICheck = sessionQuery(); }
 
 void TLoginDB::btn1Click()
 {

@@ -55,7 +55,10 @@ public:
     QString DataBase, ACId, ACEmail, ACMobile;
     QString UsID, UsRole, UsToken, UsFullname, UsImg, UsEmail, UsPhone, UsBanstate, UsEmpId;
     QString URICheck;
-    // "?db=" + DataBase + "&user=" + UsID + "&papi=" + UsToken + "&dev=comp" (values encoded).
+    // "?db=" + DataBase + "&user=" + UsID + "&papi=" + UsToken + "&dev=comp" (values encoded),
+    // built from the session record as it is now.
+    QString sessionQuery() const;
+    // URICheck = sessionQuery().
     void buildURICheck();
 
     // --- the domain page ----------------------------------------------------------------

@@ -54,12 +54,7 @@ TLoginUS::TLoginUS(QWidget* parent) : QWidget(parent)
     body->setSpacing(3);
     v->addLayout(body);
 
-    sLabel1 = new QLabel(QStringLiteral("تسجيل الدخول"), this);
-    sLabel1->setObjectName(QStringLiteral("sLabel1"));
-    QFont tf = sLabel1->font();
-    tf.setPointSize(tf.pointSize() + 4);
-    tf.setBold(true);
-    sLabel1->setFont(tf);
+    sLabel1 = WindowUtil::titleLabel(QStringLiteral("sLabel1"), QStringLiteral("تسجيل الدخول"), 4, this);
     sLabel1->setAlignment(Qt::AlignCenter);
     body->addWidget(sLabel1);
 
