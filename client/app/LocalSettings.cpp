@@ -3,6 +3,7 @@
 #include "client/session/RequestChannel.h"
 
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 QSettings store() { return QSettings(QStringLiteral("KAVRO SOFT"), QStringLiteral("ATT")); }
@@ -59,10 +60,18 @@ int timeoutMs()
     return ok && sec > 0 ? sec * 1000 : RequestChannel::kDefaultTimeoutMs;
 }
 
-QString updateSite()
+QString updateSite(const QString& serviceBase)
 {
     const QString v = str(store(), "UpdateSite");
-    return v.isEmpty() ? QStringLiteral("https://kavrosoft.com/") : v;
+    if (!v.isEmpty())
+        return v;
+    const QUrl base(serviceBase);
+    QUrl site;
+    site.setScheme(base.scheme());
+    site.setHost(base.host());
+    site.setPort(base.port());
+    site.setPath(QStringLiteral("/"));
+    return site.toString();
 }
 
 } // namespace LocalSettings

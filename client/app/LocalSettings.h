@@ -28,5 +28,7 @@ inline bool langIsArabic(const QString& lang) { return lang.isEmpty() || lang ==
 
 QString serviceUrl();       // "Service", default: the local service
 int timeoutMs();            // "Timeout" in seconds, default 30
-QString updateSite();       // "UpdateSite": the address the new-version prompt opens
+// "UpdateSite": the address the new-version prompt opens; by default the site of the service
+// the client talks to (scheme and host[:port] of `serviceBase`, path "/").
+QString updateSite(const QString& serviceBase);
 } // namespace LocalSettings

@@ -241,14 +241,15 @@ void TLoginUS::loginReply(const QString& text)
         return;
     }
     if (text == QLatin1String("new_version")) {
+        const QString site = LocalSettings::updateSite(Windows::loginDB()->channel()->baseUrl());
         Messages::ask(MessageSink::Kind::Confirmation,
                       Language::pick(QStringLiteral("هناك نسخة جديدة. قم بالتحديث للاستفادة من الميزات الجديدة"),
                                      QStringLiteral("There is a new version. Update to take advantage of new features")),
                       {Language::pick(QStringLiteral("لا"), QStringLiteral("&No")),
                        Language::pick(QStringLiteral("نعم"), QStringLiteral("&Yes"))},
-                      [](int button) {
+                      [site](int button) {
                           if (button == 1)
-                              QDesktopServices::openUrl(QUrl(LocalSettings::updateSite()));
+                              QDesktopServices::openUrl(QUrl(site));
                           if (TFrmLoading* l = Windows::loading())
                               l->close();
                       });

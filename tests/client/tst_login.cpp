@@ -9,9 +9,12 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 struct FixedDevice : DeviceInfo {
@@ -28,6 +31,15 @@ QString md5(const QByteArray& b)
 
 QList<QPair<QString, QString>> decode(const QByteArray& form) { return LoopbackHttp::decodeForm(form); }
 } // namespace
+
+// The addresses the client asks the desktop to open (no browser starts in a test).
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class TstLogin : public QObject {
     Q_OBJECT
@@ -250,15 +262,28 @@ private slots:
     {
         QTest::addColumn<bool>("arabic");
         QTest::addColumn<int>("button");
-        QTest::newRow("ar no") << true << 0;
-        QTest::newRow("en yes") << false << 1;
+        QTest::addColumn<QString>("updateSite"); // the setting; empty: not set
+        QTest::addColumn<QString>("opened");     // SERVICE: the site of the service
+        QTest::newRow("ar no") << true << 0 << "" << "";
+        QTest::newRow("en yes") << false << 1 << "" << "SERVICE";
+        QTest::newRow("en yes, own site") << false << 1 << "https://updates.example/att" << "https://updates.example/att";
     }
     void newVersion()
     {
         QFETCH(bool, arabic);
         QFETCH(int, button);
-        // "Yes" would open the vendor site; point it at nothing openable here.
-        ClientEnv::settings().setValue("UpdateSite", "file:///nonexistent-att-update");
+        QFETCH(QString, updateSite);
+        QFETCH(QString, opened);
+        if (!updateSite.isEmpty())
+            ClientEnv::settings().setValue("UpdateSite", updateSite);
+        opened.replace("SERVICE", QStringLiteral("http://127.0.0.1:%1/").arg(server->port()));
+        OpenedUrls desktop;
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktop, "open");
+        auto unset = qScopeGuard([] {
+            for (const char* scheme : {"http", "https"})
+                QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        });
         Windows::loading()->show();
         QTRY_VERIFY(!Windows::loading()->Showww);
         Language::setArabic(arabic);
@@ -278,6 +303,8 @@ private slots:
         // Either way the run ends: the loading window closes and stores the settings.
         QTRY_COMPARE(stored.size(), 1);
         QVERIFY(!Windows::loading()->isVisible());
+        // "Yes" opens the update site: the setting, else the site of the service itself.
+        QCOMPARE(desktop.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
     }
 
     void loginSuccess()

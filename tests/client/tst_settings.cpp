@@ -1,7 +1,8 @@
-// Local settings across runs: first run, language, remember-me, and the password kept in the
-// credential store only (never in the settings file).
+// Local settings across runs: first run, language, remember-me, the password kept in the
+// credential store only (never in the settings file), and the update site.
 #include "support/ClientEnv.h"
 
+#include "client/app/LocalSettings.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
 
@@ -142,6 +143,33 @@ private slots:
         QVERIFY(Windows::loginUS()->EDPass->text().isEmpty());
         finish();
         QVERIFY(!ClientEnv::settings().contains("password"));
+    }
+
+    void updateSite_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("site");
+        QTest::newRow("local service") << "" << "http://127.0.0.1:8080/api/ATT_API/" << "http://127.0.0.1:8080/";
+        QTest::newRow("remote, its own port") << "" << "https://att.example.com:8443/api/ATT_API/"
+                                              << "https://att.example.com:8443/";
+        QTest::newRow("remote, default port") << "" << "https://att.example.com/api/ATT_API/"
+                                              << "https://att.example.com/";
+        QTest::newRow("v6 loopback") << "" << "http://[::1]:9000/api/ATT_API/" << "http://[::1]:9000/";
+        QTest::newRow("no user or query") << "" << "https://u:p@att.example.com/api/ATT_API/?x=1#y"
+                                          << "https://att.example.com/";
+        QTest::newRow("the setting wins") << "https://updates.example/att" << "http://127.0.0.1:8080/api/ATT_API/"
+                                          << "https://updates.example/att";
+    }
+    void updateSite()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, service);
+        QFETCH(QString, site);
+        ClientEnv env;
+        if (!stored.isEmpty())
+            ClientEnv::settings().setValue("UpdateSite", stored);
+        QCOMPARE(LocalSettings::updateSite(service), site);
     }
 
     void rememberedDomainIsLookedUp()
