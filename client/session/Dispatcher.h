@@ -20,8 +20,6 @@ public:
     using Handler = std::function<void(const QString& text)>;
 
     void on(const QString& tag, QObject* owner, Handler handler);
-    void remove(const QString& tag) { table_.remove(tag); }
-    bool has(const QString& tag) const;
     // Runs the handler of `tag`; false when there is none.
     bool dispatch(const QString& tag, const QString& text) const;
 

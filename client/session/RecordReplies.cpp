@@ -25,10 +25,19 @@ void readAgain(const Binding& b)
         db->GetData(b.getPath + db->URICheck, QStringLiteral("GET_") + b.entity);
 }
 
-void setRow(QTreeWidgetItem* item, const QStringList& columns, int from)
+// Columns 1.. of `item` take the box values.
+void setRowFromBoxes(const Binding& b, QTreeWidgetItem* item)
 {
+    const QStringList columns = b.rowFromBoxes ? b.rowFromBoxes() : QStringList();
     for (int i = 0; i < columns.size(); ++i)
-        item->setText(from + i, columns.at(i));
+        item->setText(1 + i, columns.at(i));
+}
+
+// The row the user has selected, if any.
+QTreeWidgetItem* selectedRow(const Binding& b)
+{
+    QTreeWidgetItem* item = b.list ? b.list->currentItem() : nullptr;
+    return item && item->isSelected() ? item : nullptr;
 }
 
 } // namespace
@@ -99,7 +108,7 @@ void handleInsert(const Binding& b, const QString& text)
     if (b.list) {
         auto* item = new QTreeWidgetItem(b.list);
         item->setText(0, text);
-        setRow(item, b.rowFromBoxes ? b.rowFromBoxes() : QStringList(), 1);
+        setRowFromBoxes(b, item);
     }
     afterWrite(b, CommonText::saved());
 }
@@ -108,9 +117,8 @@ void handleUpdate(const Binding& b, const QString& text)
 {
     if (endSessionIf(text, b.window) || rejectedIf(text))
         return;
-    QTreeWidgetItem* item = b.list ? b.list->currentItem() : nullptr;
-    if (item && item->isSelected())
-        setRow(item, b.rowFromBoxes ? b.rowFromBoxes() : QStringList(), 1);
+    if (QTreeWidgetItem* item = selectedRow(b))
+        setRowFromBoxes(b, item);
     else
         readAgain(b);
     afterWrite(b, CommonText::modified());
@@ -120,8 +128,7 @@ void handleDelete(const Binding& b, const QString& text)
 {
     if (endSessionIf(text, b.window) || rejectedIf(text))
         return;
-    QTreeWidgetItem* item = b.list ? b.list->currentItem() : nullptr;
-    if (item && item->isSelected())
+    if (QTreeWidgetItem* item = selectedRow(b))
         delete item;
     else
         readAgain(b);
@@ -133,7 +140,7 @@ void install(const Binding& b)
     TLoginDB* db = Windows::loginDB();
     if (!db)
         return;
-    QObject* owner = b.window ? static_cast<QObject*>(b.window.data()) : nullptr;
+    QObject* owner = b.window.data();
     using H = void (*)(const Binding&, const QString&);
     const struct {
         const char* verb;

@@ -27,7 +27,8 @@ QString valueText(const QJsonValue& v)
     return QString();
 }
 
-bool parse(const QString& text, QJsonDocument* doc, QString* why)
+// The document of `text`, which must be JSON holding a list (or else an object).
+bool parse(const QString& text, bool list, QJsonDocument* doc, QString* why)
 {
     QJsonParseError err;
     *doc = QJsonDocument::fromJson(text.toUtf8(), &err);
@@ -36,6 +37,10 @@ bool parse(const QString& text, QJsonDocument* doc, QString* why)
         if (text.size() > 60)
             shown += QStringLiteral("…");
         *why = QStringLiteral("the reply is not JSON: \"%1\"").arg(shown);
+        return false;
+    }
+    if (list ? !doc->isArray() : !doc->isObject()) {
+        *why = list ? QStringLiteral("a list was expected") : QStringLiteral("a single record was expected");
         return false;
     }
     return true;
@@ -76,15 +81,11 @@ QStringList P(int count, int from, QChar prefix)
 
 bool parseList(const QString& text, const QStringList& required, QList<Rec>* rows, QString* why)
 {
-    QString dummy;
-    QString& w = why ? *why : dummy;
+    QString ignored;
+    QString& w = why ? *why : ignored;
     QJsonDocument doc;
-    if (!parse(text, &doc, &w))
+    if (!parse(text, true, &doc, &w))
         return false;
-    if (!doc.isArray()) {
-        w = QStringLiteral("a list was expected");
-        return false;
-    }
     QList<Rec> out;
     const QJsonArray a = doc.array();
     for (int i = 0; i < a.size(); ++i) {
@@ -104,15 +105,11 @@ bool parseList(const QString& text, const QStringList& required, QList<Rec>* row
 
 bool parseObject(const QString& text, const QStringList& required, Rec* rec, QString* why)
 {
-    QString dummy;
-    QString& w = why ? *why : dummy;
+    QString ignored;
+    QString& w = why ? *why : ignored;
     QJsonDocument doc;
-    if (!parse(text, &doc, &w))
+    if (!parse(text, false, &doc, &w))
         return false;
-    if (!doc.isObject()) {
-        w = QStringLiteral("a single record was expected");
-        return false;
-    }
     if (!checkMembers(doc.object(), required, &w, -1))
         return false;
     if (rec)

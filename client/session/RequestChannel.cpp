@@ -11,6 +11,17 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+namespace {
+// "localhost" or a loopback address: this computer.
+bool isLocalHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    return a.setAddress(host) && a.isLoopback();
+}
+} // namespace
+
 QByteArray FormFields::encoded() const
 {
     QByteArray out;
@@ -23,10 +34,9 @@ QByteArray FormFields::encoded() const
 }
 
 RequestChannel::RequestChannel(QObject* parent)
-    : QObject(parent), nam_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
-      base_(defaultBaseUrl())
+    : QObject(parent), nam_(new QNetworkAccessManager(this)), timer_(new QTimer(this))
 {
-    setBaseUrl(base_);
+    setBaseUrl(defaultBaseUrl());
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
         if (current_) {
@@ -50,11 +60,7 @@ bool RequestChannel::isAcceptableBase(const QUrl& url, QString* why)
         return true;
     if (scheme != QLatin1String("http"))
         return refuse(QStringLiteral("only http and https addresses are used"));
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress a;
-    if (a.setAddress(host) && a.isLoopback())
+    if (isLocalHost(url.host()))
         return true;
     return refuse(QStringLiteral("plain http is allowed only to this computer (loopback); use https"));
 }
@@ -66,10 +72,8 @@ bool RequestChannel::setBaseUrl(const QString& url, QString* why)
         return false;
     base_ = url;
     // The local service is reached directly, never through a proxy from the environment.
-    QHostAddress a;
-    const bool local = u.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-                       (a.setAddress(u.host()) && a.isLoopback());
-    nam_->setProxy(local ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy));
+    nam_->setProxy(isLocalHost(u.host()) ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                         : QNetworkProxy(QNetworkProxy::DefaultProxy));
     return true;
 }
 
@@ -136,7 +140,6 @@ void RequestChannel::startNext()
     if (current_ || queue_.isEmpty())
         return;
     Request r = queue_.takeFirst();
-    currentTag_ = r.tag;
     timedOut_ = false;
     const QUrl url(base_ + r.path, QUrl::TolerantMode);
     QNetworkRequest req(url);
@@ -150,21 +153,19 @@ void RequestChannel::startNext()
         current_ = nam_->get(req);
     }
     QNetworkReply* reply = current_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tag = r.tag] { finish(reply, tag); });
     timer_->start(timeoutMs_);
     emit sent(r.tag);
 }
 
-void RequestChannel::finish(QNetworkReply* reply)
+void RequestChannel::finish(QNetworkReply* reply, const QString& tag)
 {
     reply->deleteLater();
     if (reply != current_)
         return;
     timer_->stop();
-    const QString tag = currentTag_;
     const bool timedOut = timedOut_;
     current_ = nullptr;
-    currentTag_.clear();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QString message;
@@ -193,14 +194,10 @@ void RequestChannel::finish(QNetworkReply* reply)
     // The next request goes out before this reply is handled, so a handler that opens a
     // window or a message never holds up the queue.
     startNext();
-    if (!message.isEmpty())
-        fail(tag, message);
-    else
+    if (message.isEmpty()) {
         emit replied(tag, text);
-}
-
-void RequestChannel::fail(const QString& tag, const QString& message)
-{
+        return;
+    }
     Messages::error(message);
     emit failed(tag, message);
 }

@@ -16,6 +16,7 @@
 // HTTPS certificates are verified (Qt's default, never relaxed here).
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -23,7 +24,6 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
-#include <QNetworkReply>
 class QTimer;
 
 class FormFields {
@@ -63,8 +63,6 @@ public:
 
     // Requests waiting, including the one in flight.
     int pending() const { return int(queue_.size()) + (current_ ? 1 : 0); }
-    // Tag of the request in flight (empty when idle).
-    QString inFlightTag() const { return current_ ? currentTag_ : QString(); }
 
     // application/x-www-form-urlencoded over UTF-8: letters, digits and "-._*" stay,
     // a space becomes "+", everything else "%XX".
@@ -92,8 +90,7 @@ private:
     };
     void enqueue(Request r);
     void startNext();
-    void finish(QNetworkReply* reply);
-    void fail(const QString& tag, const QString& message);
+    void finish(QNetworkReply* reply, const QString& tag);
 
     QNetworkAccessManager* nam_;
     QTimer* timer_;
@@ -101,6 +98,5 @@ private:
     int timeoutMs_ = kDefaultTimeoutMs;
     QList<Request> queue_;
     QPointer<QNetworkReply> current_;
-    QString currentTag_;
     bool timedOut_ = false;
 };

@@ -33,7 +33,6 @@ TLoginDB::TLoginDB(QWidget* parent) : QWidget(parent), channel_(new RequestChann
     buildPage();
 
     URI = channel_->baseUrl();
-    connect(channel_, &RequestChannel::sent, this, [this](const QString& tag) { JsonTP = tag; });
     connect(channel_, &RequestChannel::replied, this, [this](const QString& tag, const QString& text) {
         JsonTP = tag;
         JsonInsert(text);

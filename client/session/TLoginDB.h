@@ -38,7 +38,6 @@ public:
     {
         dispatcher_.on(tag, owner, std::move(handler));
     }
-    Dispatcher& dispatcher() { return dispatcher_; }
     // Runs the handler registered for JsonTP with the (trimmed) reply text.
     void JsonInsert(const QString& text);
 
@@ -51,7 +50,7 @@ public:
 
     // --- session record -----------------------------------------------------------------
     QString URI;     // the service base address (ends in "api/ATT_API/")
-    QString JsonTP;  // the tag of the request being handled, else of the last one sent
+    QString JsonTP;  // the tag of the request being handled, else of the last one made
     QString DataBase, ACId, ACEmail, ACMobile;
     QString UsID, UsRole, UsToken, UsFullname, UsImg, UsEmail, UsPhone, UsBanstate, UsEmpId;
     QString URICheck;
