@@ -3,6 +3,7 @@
 // service's time and date, the company and settings windows showing and saving the stored
 // values, and an expired session closing the company window once.
 #include "support/DemoServiceTest.h"
+#include "support/DemoSignIn.h"
 
 #include "client/app/TMain.h"
 #include "client/records/TFrmCompany.h"
@@ -38,18 +39,7 @@ class TstSession : public DemoServiceTest {
     }
 
     // Domain window -> login window -> main window, as a user does it.
-    void signIn()
-    {
-        db()->show();
-        db()->EDDomain->setText(QStringLiteral("demo"));
-        db()->btn1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(us()->isVisible(), 10000);
-        us()->EDUser->setText(QStringLiteral("admin"));
-        us()->EDPass->setText(QStringLiteral("demo1234"));
-        us()->btn1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m()->isVisible(), 10000);
-        QVERIFY(!us()->isVisible());
-    }
+    void signIn() { signInToDemo(); }
 
 private slots:
     void signInStartsTheServerClock()
