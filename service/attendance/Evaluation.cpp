@@ -83,7 +83,7 @@ Seconds dayCut(const Schedule* s, Day day)
 }
 
 Calendar::Calendar(Day from, Day to, Day today, const std::vector<Holiday>& holidays)
-    : from_(from), to_(to), today_(today)
+    : from_(from), to_(to), today_(today), now_(today * kDay)
 {
     byDay_.assign(to >= from ? static_cast<size_t>(to - from + 1) : 0, nullptr);
     for (const Holiday& h : holidays) {
@@ -93,6 +93,14 @@ Calendar::Calendar(Day from, Day to, Day today, const std::vector<Holiday>& holi
             if (!byDay_[d - from])
                 byDay_[d - from] = &h;
     }
+}
+
+Calendar Calendar::at(Day from, Day to, Seconds now, const std::vector<Holiday>& holidays)
+{
+    const Day today = now >= 0 ? now / kDay : (now - kDay + 1) / kDay;
+    Calendar c(from, to, today, holidays);
+    c.now_ = now;
+    return c;
 }
 
 const Holiday* Calendar::holidayOn(Day d) const
@@ -166,8 +174,12 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
     for (const PlacedPeriod& p : placed)
         work += p.end - p.start;
     r.work = work;
+    // Today, and a night shift of yesterday still being worked, may still
+    // get their movements: neither absent, incomplete nor missed until the
+    // day is over.
+    const bool inProgress = !cal.isOver(r.day, placed.back().end);
     if (m.empty()) {
-        r.status = r.day >= cal.today() ? Status::None : Status::Absent;   // today is not over yet
+        r.status = inProgress ? Status::None : Status::Absent;
         return;
     }
 
@@ -205,12 +217,9 @@ void workingDay(const Employee& e, const Settings& s, const Calendar& cal,
         anyMissed = anyMissed || found[i].count == 0;
     }
 
-    // Today a period without its two movements may still be worked: neither
-    // incomplete nor missed until the day is over.
-    const bool inProgress = r.day >= cal.today();
     if ((anySingle && s.incomplete == IncompleteChoice::Remind) || (inProgress && (anySingle || anyMissed))) {
         // Shown as found; nothing is computed until the day is corrected
-        // (or, today, until the day is over).
+        // (or, while it is in progress, until it is over).
         for (size_t i = 0; i < k; ++i) {
             const size_t slot = std::min<size_t>(i, 3);
             const Found& f = found[i];

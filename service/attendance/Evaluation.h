@@ -105,17 +105,26 @@ struct DayResult {
     const std::string* description = nullptr;   // holiday, vacation or permission text
 };
 
-// The company calendar of one report period: public holidays by day.
+// The company calendar of one report period: public holidays by day, and
+// the moment the report is made at (which days are not over yet).
 class Calendar {
 public:
+    // Made at the start of `today`: only the date is known.
     Calendar(Day from, Day to, Day today, const std::vector<Holiday>& holidays);
+    // Made at the local date-time `now`; today is now's date.
+    static Calendar at(Day from, Day to, Seconds now, const std::vector<Holiday>& holidays);
     Day from() const { return from_; }
     Day to() const { return to_; }
     Day today() const { return today_; }
+    Seconds now() const { return now_; }
+    // A day is over once it is before today and its last period, ending at
+    // `lastEnd` on the day's clock, has ended by now (section 7).
+    bool isOver(Day d, Seconds lastEnd) const { return d < today_ && d * kDay + lastEnd <= now_; }
     const Holiday* holidayOn(Day d) const;
 
 private:
     Day from_, to_, today_;
+    Seconds now_;
     std::vector<const Holiday*> byDay_;
 };
 

@@ -47,12 +47,13 @@ std::optional<std::string> readReportRequest(const Request& q, ReportKind kind, 
     return std::nullopt;
 }
 
-Day localToday()
+Seconds localNow()
 {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return daysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return daysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) * kDay + tm.tm_hour * 3600 +
+           tm.tm_min * 60 + std::min(tm.tm_sec, 59);
 }
 
 static Reply jsonBody(std::string body)
@@ -76,7 +77,7 @@ static Reply report(ReportKind kind, const Request& q, const Session& s)
         return Reply::text(word::errorScope);
     if (loaded == LoadResult::UnknownEmployee)
         return Reply::text(word::errorEmployee);
-    const Calendar cal(req.from, req.to, localToday(), data.holidays);
+    const Calendar cal = Calendar::at(req.from, req.to, localNow(), data.holidays);
     return jsonBody(buildReport(kind, data, cal));
 }
 

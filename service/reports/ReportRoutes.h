@@ -33,8 +33,8 @@ struct ReportRequest {
 // Checks the query of a report request; returns the error word or nullopt.
 std::optional<std::string> readReportRequest(const http::Request& q, ReportKind kind, ReportRequest& out);
 
-// The service's local date.
-attendance::Day localToday();
+// The service's local date-time (day * 86400 + seconds of the day).
+attendance::Seconds localNow();
 
 void registerReportRoutes(http::Router& r);
 

@@ -101,6 +101,7 @@ private slots:
     void workingHours();
     void cut_data();
     void cut();
+    void dayOverAtNow();
     void repeatsAndOrder();
     void timeTexts();
 };
@@ -117,7 +118,8 @@ void TestEvalRules::days_data()
 
     // 2026-03-01 is a Sunday; 2026-03-06 a Friday (day off); National Day on
     // Tuesday 2026-03-10; vacation "Annual" from Monday 2026-03-09 for 3 days;
-    // permission "Doctor" on Monday 2026-03-16; today is Thursday 2026-03-19.
+    // permission "Doctor" on Monday 2026-03-16; the report is made on
+    // Thursday 2026-03-19 at 03:00.
     QTest::newRow("E1 on time") << "day" << "" << 0 << 0 << "2026-03-01"
         << "2026-03-01 08:00,2026-03-01 16:00"
         << "work=08:00:00 actual=08:00:00 total=08:00:00 in1=08:00:00 out1=16:00:00";
@@ -213,6 +215,14 @@ void TestEvalRules::days_data()
     QTest::newRow("E28b split shift today, both periods worked") << "split" << "" << 0 << 0 << "2026-03-19"
         << "2026-03-19 08:00,2026-03-19 12:00,2026-03-19 13:30,2026-03-19 17:00"
         << "work=08:00:00 delay=00:30:00 actual=07:30:00 total=07:30:00";
+    QTest::newRow("E28c night shift of yesterday still running") << "night" << "" << 0 << 0 << "2026-03-18"
+        << "2026-03-18 22:00" << "status=0 work=08:00:00 in1=22:00:00 out1=-";
+    QTest::newRow("E28c still running: leave not filled") << "night" << "" << 1 << 0 << "2026-03-18"
+        << "2026-03-18 22:00" << "status=0 work=08:00:00 in1=22:00:00 out1=-";
+    QTest::newRow("E28c still running: not absent") << "night" << "" << 0 << 0 << "2026-03-18" << ""
+        << "status=0 work=08:00:00";
+    QTest::newRow("E28c night shift that ended yesterday") << "night" << "" << 0 << 0 << "2026-03-17"
+        << "2026-03-17 22:00" << "status=1 work=08:00:00 in1=22:00:00";
     QTest::newRow("E28a no work group, today") << "none" << "" << 0 << 0 << "2026-03-19"
         << "2026-03-19 08:00" << "status=0 in1=08:00:00";
     QTest::newRow("E29 absent") << "day" << "" << 0 << 0 << "2026-03-02" << ""
@@ -292,7 +302,9 @@ void TestEvalRules::days()
     s.deductTime = deductHours * 3600;
     const std::vector<Holiday> holidays{{date("2026-03-10"), date("2026-03-10"), "National Day"}};
     const Day d = date(day.toLatin1().constData());
-    Calendar cal(d, d, date("2026-03-19"), holidays);
+    Seconds now = 0;
+    QVERIFY(parseDateTime("2026-03-19 03:00:00", now));
+    const Calendar cal = Calendar::at(d, d, now, holidays);
 
     std::vector<DayResult> out;
     evaluateEmployee(e, s, cal, out);
@@ -381,6 +393,27 @@ void TestEvalRules::cut()
     appendClock(got, dayCut(&s, date(day.toLatin1().constData())));
     QCOMPARE(QString::fromStdString(got), cut);
     QCOMPARE(dayCut(nullptr, date("2026-03-03")), Seconds(0));
+}
+
+void TestEvalRules::dayOverAtNow()
+{
+    auto at = [](const char* t) {
+        Seconds s = 0;
+        if (!parseDateTime(t, s))
+            qFatal("bad date-time %s", t);
+        return Calendar::at(date("2026-03-01"), date("2026-03-31"), s, {});
+    };
+    const Seconds nightEnd = 30 * 3600;   // 22:00-06:00 ends at 06:00 of the next day
+    QCOMPARE(at("2026-03-19 05:59:59").today(), date("2026-03-19"));
+    QVERIFY(!at("2026-03-19 05:59:59").isOver(date("2026-03-18"), nightEnd));
+    QVERIFY(at("2026-03-19 06:00:00").isOver(date("2026-03-18"), nightEnd));
+    QVERIFY(at("2026-03-19 00:00:00").isOver(date("2026-03-18"), 16 * 3600));
+    QVERIFY(!at("2026-03-19 23:59:59").isOver(date("2026-03-19"), 16 * 3600));   // today is never over
+    // Known by date only: the report is made at the start of today.
+    const Calendar byDate(date("2026-03-01"), date("2026-03-31"), date("2026-03-19"), {});
+    QCOMPARE(byDate.now(), date("2026-03-19") * kDay);
+    QVERIFY(!byDate.isOver(date("2026-03-18"), nightEnd));
+    QVERIFY(byDate.isOver(date("2026-03-17"), nightEnd));
 }
 
 void TestEvalRules::repeatsAndOrder()
