@@ -140,6 +140,10 @@ int runServer(ServiceContext& ctx)
     std::thread([stopSignals, raw]() mutable {
         int sig = 0;
         sigwait(&stopSignals, &sig);
+        // A stop asked for before the accept loop has started would be lost: wait (briefly)
+        // until the loop runs.
+        for (int i = 0; i < 500 && !raw->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         raw->stop();
     }).detach();
 

@@ -107,15 +107,18 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("idleConnection");   // a keep-alive connection left open
-        QTest::newRow("SIGINT") << int(SIGINT) << false;
-        QTest::newRow("SIGINT, idle keep-alive connection") << int(SIGINT) << true;
-        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::addColumn<bool>("answerFirst");      // one request answered before the signal
+        QTest::newRow("SIGINT") << int(SIGINT) << false << true;
+        QTest::newRow("SIGINT, idle keep-alive connection") << int(SIGINT) << true << true;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false << true;
+        QTest::newRow("SIGTERM as soon as it says it listens") << int(SIGTERM) << false << false;
     }
 
     void stopsCleanlyOnSignal()
     {
         QFETCH(int, signal);
         QFETCH(bool, idleConnection);
+        QFETCH(bool, answerFirst);
         QTemporaryDir tmp;
         QProcess p;
         p.start(ServiceLauncher::executable(), {"--listen", "127.0.0.1:0", "--data", tmp.path() + "/data", "--quiet"});
@@ -136,16 +139,18 @@ private slots:
 
         // One answered request: the service is serving when the signal comes.
         QTcpSocket sock;
-        sock.connectToHost("127.0.0.1", quint16(port));
-        QVERIFY(sock.waitForConnected(5000));
-        sock.write("GET /api/ATT_API/nothing.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QByteArray reply;
-        QDeadlineTimer replyDeadline(5000);
-        while (!reply.contains("\r\n\r\n") && !replyDeadline.hasExpired() && sock.waitForReadyRead(200))
-            reply += sock.readAll();
-        QVERIFY2(reply.startsWith("HTTP/1.1 "), reply.constData());
-        if (!idleConnection)
-            sock.abort();
+        if (answerFirst) {
+            sock.connectToHost("127.0.0.1", quint16(port));
+            QVERIFY(sock.waitForConnected(5000));
+            sock.write("GET /api/ATT_API/nothing.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            QByteArray reply;
+            QDeadlineTimer replyDeadline(5000);
+            while (!reply.contains("\r\n\r\n") && !replyDeadline.hasExpired() && sock.waitForReadyRead(200))
+                reply += sock.readAll();
+            QVERIFY2(reply.startsWith("HTTP/1.1 "), reply.constData());
+            if (!idleConnection)
+                sock.abort();
+        }
 
         QVERIFY(::kill(static_cast<pid_t>(p.processId()), signal) == 0);
         QElapsedTimer took;
