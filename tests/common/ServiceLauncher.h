@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 class ServiceLauncher {
 public:
     struct Options {
@@ -136,6 +138,15 @@ public:
         stop();
         return start(timeoutMs);
     }
+
+    // Sends sig (e.g. SIGINT) to the running service; false if none runs.
+    bool signal(int sig)
+    {
+        return running() && ::kill(static_cast<pid_t>(proc_->processId()), sig) == 0;
+    }
+    // The service's process while one is started, for tests that watch it end
+    // by itself (exit status and code); nullptr otherwise.
+    QProcess* process() const { return proc_.get(); }
 
     bool running() const { return proc_ && proc_->state() == QProcess::Running; }
     int port() const { return port_; }

@@ -119,23 +119,9 @@ private slots:
         QFETCH(int, signal);
         QFETCH(bool, idleConnection);
         QFETCH(bool, answerFirst);
-        QTemporaryDir tmp;
-        QProcess p;
-        p.start(ServiceLauncher::executable(), {"--listen", "127.0.0.1:0", "--data", tmp.path() + "/data", "--quiet"});
-        QVERIFY(p.waitForStarted(5000));
-
-        static const QRegularExpression rx("listening on http://[^:]+:(\\d+)/");
-        QByteArray out;
-        int port = 0;
-        QDeadlineTimer deadline(kWaitMs);
-        while (!port && !deadline.hasExpired() && p.state() == QProcess::Running) {
-            p.waitForReadyRead(100);
-            out += p.readAllStandardOutput();
-            const auto m = rx.match(QString::fromUtf8(out));
-            if (m.hasMatch())
-                port = m.captured(1).toInt();
-        }
-        QVERIFY2(port > 0, p.readAllStandardError().constData());
+        ServiceLauncher svc({/*seedDemo*/ false, {"--quiet"}});
+        QVERIFY2(svc.start(kWaitMs), qPrintable(svc.log()));
+        const int port = svc.port();
 
         // One answered request: the service is serving when the signal comes.
         QTcpSocket sock;
@@ -152,18 +138,15 @@ private slots:
                 sock.abort();
         }
 
-        QVERIFY(::kill(static_cast<pid_t>(p.processId()), signal) == 0);
+        QVERIFY(svc.signal(signal));
+        QProcess& p = *svc.process();
         QElapsedTimer took;
         took.start();
-        const bool ended = p.waitForFinished(kWaitMs);
-        if (!ended) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
+        const bool ended = p.waitForFinished(kWaitMs);   // the launcher ends it otherwise
         QVERIFY2(ended, "still running after the signal");
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(p.readAllStandardError().contains("attendance-service stopped"));
+        QVERIFY(svc.log().contains("attendance-service stopped"));
         qDebug("stopped %lld ms after the signal", static_cast<long long>(took.elapsed()));
     }
 };
