@@ -25,7 +25,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -398,10 +397,8 @@ void TDailyBase::Btn3Click()
     // Like the main channel, the local service is reached directly, never
     // through a proxy from the environment.
     const QUrl url(lastRequest_);
-    QHostAddress host;
-    const bool local = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || (host.setAddress(url.host()) && host.isLoopback());
-    WB1->setProxy(local ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::DefaultProxy));
+    WB1->setProxy(RequestChannel::isLocalHost(url.host()) ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                                          : QNetworkProxy(QNetworkProxy::DefaultProxy));
     QNetworkRequest request{url};
     request.setTransferTimeout(120000);
     QNetworkReply* reply = WB1->get(request);

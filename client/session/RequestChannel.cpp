@@ -11,17 +11,6 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
-namespace {
-// "localhost" or a loopback address: this computer.
-bool isLocalHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress a;
-    return a.setAddress(host) && a.isLoopback();
-}
-} // namespace
-
 QByteArray FormFields::encoded() const
 {
     QByteArray out;
@@ -44,6 +33,14 @@ RequestChannel::RequestChannel(QObject* parent)
             current_->abort();
         }
     });
+}
+
+bool RequestChannel::isLocalHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    return a.setAddress(host) && a.isLoopback();
 }
 
 bool RequestChannel::isAcceptableBase(const QUrl& url, QString* why)

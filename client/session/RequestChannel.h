@@ -53,6 +53,9 @@ public:
     bool setBaseUrl(const QString& url, QString* why = nullptr);
     QString baseUrl() const { return base_; }
     static bool isAcceptableBase(const QUrl& url, QString* why = nullptr);
+    // "localhost" or a loopback address: this computer.  Such a host is reached directly,
+    // never through a proxy from the environment.
+    static bool isLocalHost(const QString& host);
 
     void setTimeoutMs(int ms) { timeoutMs_ = ms > 0 ? ms : kDefaultTimeoutMs; }
     int timeoutMs() const { return timeoutMs_; }
