@@ -22,8 +22,8 @@
 #include "service/store/Passwords.h"
 #include "service/store/Schema.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include "tests/common/ServiceLauncher.h"
+
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -66,16 +66,15 @@ void addGroup(store::Sql& sql, int64_t id, const std::vector<std::pair<const cha
         marks += ", ?";
     }
     for (int d = 1; d <= 7; ++d) {
-        const bool off = false;
         store::Values v{id, d};
         for (size_t p = 0; p < 4; ++p) {
-            const bool used = !off && p < periods.size();
+            const bool used = p < periods.size();
             v.emplace_back(used ? periods[p].first : "00:00:00");
             v.emplace_back(used ? periods[p].second : "00:00:00");
             v.emplace_back(used ? "00:15:00" : "00:00:00");
             v.emplace_back(used ? "00:10:00" : "00:00:00");
         }
-        v.emplace_back(off ? "1" : "0");
+        v.emplace_back("0");   // not a day off
         v.emplace_back("08:00:00");
         sql.exec("INSERT INTO work_group_days(" + cols + ") VALUES(" + marks + ")", v);
     }
@@ -164,11 +163,6 @@ long peakKb(qint64 pid)
     return -1;
 }
 
-std::string digest(const std::string& password)
-{
-    return store::clientPasswordDigest(password);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,33 +208,23 @@ int main(int argc, char** argv)
         }
     }
 
-    QProcess svc;
-    svc.setProgram(QStringLiteral(ATT_SERVICE_EXE));
-    svc.setArguments({"--listen", "127.0.0.1:0", "--data", QString::fromStdString(dir), "--quiet"});
-    svc.start();
-    int port = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    QByteArray out;
-    static const QRegularExpression rx("listening on http://[^:]+:(\\d+)/");
-    while (!port && Clock::now() < deadline && svc.state() != QProcess::NotRunning) {
-        svc.waitForReadyRead(100);
-        out += svc.readAllStandardOutput();
-        const auto m = rx.match(QString::fromUtf8(out));
-        if (m.hasMatch())
-            port = m.captured(1).toInt();
-    }
-    if (!port) {
-        std::fprintf(stderr, "the service did not start: %s\n", svc.readAllStandardError().constData());
+    ServiceLauncher::Options opts;
+    opts.dataDir = QString::fromStdString(dir);
+    opts.extraArgs = {"--quiet"};
+    ServiceLauncher svc(opts);
+    if (!svc.start()) {
+        std::fprintf(stderr, "the service did not start: %s\n", qPrintable(svc.log()));
         return 1;
     }
-    const qint64 pid = svc.processId();
+    const int port = svc.port();
+    const qint64 pid = svc.process()->processId();
 
     httplib::Client cli("127.0.0.1", port);
     cli.set_read_timeout(120, 0);
     auto dom = cli.Get("/api/ATT_API/getDomains.php?getData=bench&dev=comp");
     const std::string db = nlohmann::json::parse(dom->body).value("P00", "");
     auto login = cli.Post("/api/ATT_API/Login.php?db=" + db,
-                          "action=login&user=admin&pass=" + digest(kPassword) + "&P06=comp&P07=1.0.0",
+                          "action=login&user=admin&pass=" + store::clientPasswordDigest(kPassword) + "&P06=comp&P07=1.0.0",
                           "application/x-www-form-urlencoded");
     const auto lj = nlohmann::json::parse(login->body);
     const std::string auth = "?db=" + db + "&user=" + lj.value("P00", "") + "&papi=" + lj.value("P04", "") +
@@ -274,7 +258,6 @@ int main(int argc, char** argv)
                     report, rows, bytes / 1e6, times.front(), times[times.size() / 2], times.back(), list.c_str(),
                     peakKb(pid));
     }
-    svc.terminate();
-    svc.waitForFinished(5000);
+    svc.stop();
     return 0;
 }
