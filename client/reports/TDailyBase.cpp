@@ -54,6 +54,15 @@ rpt::Template loadTemplate(const QString& name)
     return t;
 }
 
+// The shipped template of a language, read once for all the report windows; each window
+// works on its own copy.
+const rpt::Template& shippedTemplate(bool arabic)
+{
+    static const rpt::Template ar = loadTemplate(QStringLiteral("daily_ar"));
+    static const rpt::Template en = loadTemplate(QStringLiteral("daily_en"));
+    return arabic ? ar : en;
+}
+
 const char* const kWhiteCells[14] = {"as", "bs", "ds1", "ds2", "es1", "es2", "fs",
                                      "gs", "hs", "is", "js", "ks", "ls", "ms"};
 
@@ -99,8 +108,8 @@ std::function<void(const QString&)> TDailyBase::openFile = [](const QString& pat
 TDailyBase::TDailyBase(const Member& member, QWidget* parent) : QWidget(parent), member_(member)
 {
     setObjectName(QLatin1String(member.className));
-    Report = loadTemplate(QStringLiteral("daily_ar"));
-    ReportEn = loadTemplate(QStringLiteral("daily_en"));
+    Report = shippedTemplate(true);
+    ReportEn = shippedTemplate(false);
     WB1 = new QNetworkAccessManager(this);
     WB1->setObjectName(QStringLiteral("WB1"));
     buildUi();
