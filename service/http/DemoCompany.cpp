@@ -1,5 +1,6 @@
 #include "service/http/DemoCompany.h"
 
+#include "service/attendance/Time.h"
 #include "service/store/Accounts.h"
 #include "service/store/Passwords.h"
 #include "service/store/Schema.h"
@@ -72,9 +73,7 @@ void addWorkGroup(Sql& sql, int64_t id, const DayPlan (&days)[7])
 
 std::string isoDate(int y, int m, int d)
 {
-    char b[32];
-    snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
-    return b;
+    return attendance::isoDate(attendance::daysFromCivil(y, m, d));
 }
 
 void seed(Sql& sql, const std::string& password, int64_t now)

@@ -1,5 +1,7 @@
 #include "service/http/Fields.h"
 
+#include "service/attendance/Time.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,14 +90,10 @@ bool Fields::flag(const std::string& name)
     return false;
 }
 
-static bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
+// A real calendar date in the years the client may send.
 static bool realDate(int y, int m, int d)
 {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1900 || y > 2999 || m < 1 || m > 12 || d < 1)
-        return false;
-    return d <= days[m - 1] + ((m == 2 && leapYear(y)) ? 1 : 0);
+    return y >= 1900 && y <= 2999 && attendance::validCivil(y, m, d);
 }
 
 std::string clientToIsoDate(const std::string& t)
@@ -118,9 +116,7 @@ std::string clientToIsoDate(const std::string& t)
             return {};
     if (!realDate(y, m, d))
         return {};
-    char b[32];
-    snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
-    return b;
+    return attendance::isoDate(attendance::daysFromCivil(y, m, d));
 }
 
 std::string isoToClientDate(const std::string& iso)
