@@ -39,15 +39,17 @@ public:
     }
 
     void ask(Kind kind, const QString& text, const QStringList& captions,
-             std::function<void(int)> answer) override
+             std::function<void(int)> answer, const QString& title, int escape) override
     {
         QMessageBox* box = makeBox(kind, text);
+        if (!title.isEmpty())
+            box->setWindowTitle(title);
         QList<QAbstractButton*> buttons;
         // One role for all keeps the buttons in creation order.
         for (const QString& c : captions)
             buttons << box->addButton(c, QMessageBox::ActionRole);
         if (!buttons.isEmpty()) {
-            box->setEscapeButton(buttons.first());
+            box->setEscapeButton(buttons.value(escape, buttons.first()));
             box->setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
         }
         QObject::connect(box, &QMessageBox::buttonClicked, box,
@@ -88,9 +90,9 @@ void warning(const QString& text) { sink()->show(MessageSink::Kind::Warning, tex
 void error(const QString& text) { sink()->show(MessageSink::Kind::Error, text); }
 
 void ask(MessageSink::Kind kind, const QString& text, const QStringList& captions,
-         std::function<void(int)> answer)
+         std::function<void(int)> answer, const QString& title, int escape)
 {
-    sink()->ask(kind, text, captions, std::move(answer));
+    sink()->ask(kind, text, captions, std::move(answer), title, escape);
 }
 
 } // namespace Messages
@@ -102,7 +104,7 @@ MessageRecorder::~MessageRecorder() { Messages::setSink(previous_); }
 void MessageRecorder::show(Kind kind, const QString& text) { entries.append({kind, text, {}}); }
 
 void MessageRecorder::ask(Kind kind, const QString& text, const QStringList& captions,
-                          std::function<void(int)> answer)
+                          std::function<void(int)> answer, const QString&, int)
 {
     entries.append({kind, text, captions});
     const int a = answers.isEmpty() ? 0 : answers.takeFirst();

@@ -26,9 +26,10 @@ public:
     // A message with one OK button.
     virtual void show(Kind kind, const QString& text) = 0;
     // A question whose push buttons carry `captions` in this order; `answer` receives the
-    // index of the chosen caption (Escape or the close box count as the first one).
+    // index of the chosen caption (Escape or the close box count as the caption at `escape`).
+    // An empty `title` leaves the application title.
     virtual void ask(Kind kind, const QString& text, const QStringList& captions,
-                     std::function<void(int)> answer) = 0;
+                     std::function<void(int)> answer, const QString& title, int escape) = 0;
 };
 
 namespace Messages {
@@ -38,7 +39,7 @@ void info(const QString& text);
 void warning(const QString& text);
 void error(const QString& text);
 void ask(MessageSink::Kind kind, const QString& text, const QStringList& captions,
-         std::function<void(int)> answer);
+         std::function<void(int)> answer, const QString& title = QString(), int escape = 0);
 // The sink in use (the production one unless a test installed another).
 MessageSink* sink();
 // Installs `s` (nullptr: back to the production boxes); returns the previous sink.
@@ -57,7 +58,7 @@ public:
     ~MessageRecorder() override;
     void show(Kind kind, const QString& text) override;
     void ask(Kind kind, const QString& text, const QStringList& captions,
-             std::function<void(int)> answer) override;
+             std::function<void(int)> answer, const QString& title, int escape) override;
 
     QStringList texts() const;
     QString last() const;

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -727,28 +726,22 @@ void TMain::askExit()
     const QStringList captions = ar ? QStringList{QStringLiteral("لا"), QStringLiteral("نعم")}
                                     : QStringList{QStringLiteral("Yes"), QStringLiteral("No")};
     QPointer<TMain> self(this);
-    Messages::ask(MessageSink::Kind::Confirmation, text, captions, [self, ar](int chosen) {
-        if (!self)
-            return;
-        self->asking_ = false;
-        const bool leave = ar ? chosen != 0 : chosen == 0;
-        if (leave) {
-            self->exitConfirmed_ = true;
-            if (!self->inCloseQuery_)
-                self->close();
-        }
-    });
-    // The production box carries this dialog's own title, and Escape answers "No".
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box || box->text() != text)
-            continue;
-        box->setWindowTitle(title);
-        const QList<QAbstractButton*> buttons = box->buttons();
-        for (QAbstractButton* b : buttons)
-            if (b->text() == (ar ? captions[0] : captions[1]))
-                box->setEscapeButton(b);
-    }
+    // The box carries this dialog's own title, and Escape answers "No".
+    const int no = ar ? 0 : 1;
+    Messages::ask(
+        MessageSink::Kind::Confirmation, text, captions,
+        [self, ar](int chosen) {
+            if (!self)
+                return;
+            self->asking_ = false;
+            const bool leave = ar ? chosen != 0 : chosen == 0;
+            if (leave) {
+                self->exitConfirmed_ = true;
+                if (!self->inCloseQuery_)
+                    self->close();
+            }
+        },
+        title, no);
 }
 
 void TMain::FormClose()
