@@ -33,8 +33,13 @@ Reply Reply::text(std::string s)
 
 Reply Reply::json(const nlohmann::json& j)
 {
+    return jsonText(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+Reply Reply::jsonText(std::string body)
+{
     Reply r;
-    r.body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    r.body = std::move(body);
     r.contentType = "application/json; charset=utf-8";
     return r;
 }
@@ -159,21 +164,13 @@ static void appendRow(std::string& out, const store::Row& r)
     out += '}';
 }
 
-static Reply jsonReply(std::string body)
-{
-    Reply rep;
-    rep.body = std::move(body);
-    rep.contentType = "application/json; charset=utf-8";
-    return rep;
-}
-
 Reply jsonRows(const store::Rows& rows)
 {
     std::string out = "[";
     for (const auto& r : rows)
         appendRow(out, r);
     out += ']';
-    return jsonReply(std::move(out));
+    return Reply::jsonText(std::move(out));
 }
 
 Reply jsonRows(store::Sql& sql, const std::string& select, const store::Values& params)
@@ -181,7 +178,7 @@ Reply jsonRows(store::Sql& sql, const std::string& select, const store::Values& 
     std::string out = "[";
     sql.each(select, params, [&](const store::Row& r) { appendRow(out, r); });
     out += ']';
-    return jsonReply(std::move(out));
+    return Reply::jsonText(std::move(out));
 }
 
 bool isValidUtf8(const std::string& s)

@@ -68,6 +68,8 @@ struct Reply {
 
     static Reply text(std::string s);
     static Reply json(const nlohmann::json& j);
+    // A body that already is JSON text.
+    static Reply jsonText(std::string body);
 };
 
 struct Config {

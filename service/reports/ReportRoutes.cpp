@@ -56,14 +56,6 @@ Seconds localNow()
            tm.tm_min * 60 + std::min(tm.tm_sec, 59);
 }
 
-static Reply jsonBody(std::string body)
-{
-    Reply r;
-    r.body = std::move(body);
-    r.contentType = "application/json; charset=utf-8";
-    return r;
-}
-
 static Reply report(ReportKind kind, const Request& q, const Session& s)
 {
     ReportRequest req;
@@ -78,7 +70,7 @@ static Reply report(ReportKind kind, const Request& q, const Session& s)
     if (loaded == LoadResult::UnknownEmployee)
         return Reply::text(word::errorEmployee);
     const Calendar cal = Calendar::at(req.from, req.to, localNow(), data.holidays);
-    return jsonBody(buildReport(kind, data, cal));
+    return Reply::jsonText(buildReport(kind, data, cal));
 }
 
 // Employees for the pickers: identifier, number, names and branch names,
