@@ -325,7 +325,6 @@ void TMain::buildMenuBar()
     row->setContentsMargins(5, 0, 5, 0);
     row->setSpacing(0);
     QPushButton** buttons[5] = {&btn1, &btn2, &btn3, &btn4, &btn5};
-    QMenu* menus[5] = {P1, P2, P3, P4, P5};
     void (TMain::*clicks[5])() = {&TMain::btn1Click, &TMain::btn2Click, &TMain::btn3Click, &TMain::btn4Click,
                                   &TMain::btn5Click};
     for (int i = 0; i < 5; ++i) {
@@ -340,7 +339,6 @@ void TMain::buildMenuBar()
             row->addSpacing(5);
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, clicks[i]);
-        Q_UNUSED(menus);
     }
     row->addStretch(1);
 }
