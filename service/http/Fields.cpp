@@ -20,6 +20,16 @@ const std::string* Fields::raw(const std::string& name)
     return req_.method == "POST" ? req_.formParam(name) : req_.queryParam(name);
 }
 
+const std::string* Fields::filled(const std::string& name, Presence p)
+{
+    const std::string* v = raw(name);
+    if (v && !v->empty())
+        return v;
+    if (p == Required || (p == Present && !v))
+        fail(word::errorData);
+    return nullptr;
+}
+
 void Fields::action(const std::string& word)
 {
     const std::string* a = req_.formParam("action");
@@ -128,12 +138,9 @@ std::string isoToClientDate(const std::string& iso)
 
 std::string Fields::date(const std::string& name, Presence p)
 {
-    const std::string* v = raw(name);
-    if (!v || v->empty()) {
-        if (p == Required || (p == Present && !v))
-            fail(word::errorData);
+    const std::string* v = filled(name, p);
+    if (!v)
         return {};
-    }
     std::string iso = clientToIsoDate(*v);
     if (iso.empty())
         fail(word::errorData);
@@ -142,12 +149,9 @@ std::string Fields::date(const std::string& name, Presence p)
 
 std::string Fields::decimal(const std::string& name, Presence p)
 {
-    const std::string* v = raw(name);
-    if (!v || v->empty()) {
-        if (p == Required || (p == Present && !v))
-            fail(word::errorData);
+    const std::string* v = filled(name, p);
+    if (!v)
         return {};
-    }
     bool digit = false, sep = false;
     for (size_t i = 0; i < v->size(); ++i) {
         const char c = (*v)[i];
@@ -169,12 +173,9 @@ std::string Fields::decimal(const std::string& name, Presence p)
 
 std::string Fields::time(const std::string& name, bool allowDuration, Presence p)
 {
-    const std::string* v = raw(name);
-    if (!v || v->empty()) {
-        if (p == Required || (p == Present && !v))
-            fail(word::errorData);
+    const std::string* v = filled(name, p);
+    if (!v)
         return {};
-    }
     int h = 0, m = 0, s = 0;
     char tail = 0;
     const size_t colon = v->find(':');

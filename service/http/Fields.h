@@ -50,6 +50,9 @@ public:
 
 private:
     const std::string* raw(const std::string& name);
+    // The value when sent and not empty; nullptr otherwise, after failing
+    // when p asks for the field.
+    const std::string* filled(const std::string& name, Presence p);
     const Request& req_;
     std::string error_;
 };
