@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Attendance System"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(ATT_CLIENT_VERSION));
     // Hiding and showing windows never ends the run; closing the loading window does.
     QApplication::setQuitOnLastWindowClosed(false);
 

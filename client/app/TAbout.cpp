@@ -68,7 +68,7 @@ QString TAbout::productSubtitle(bool arabic)
                   : QStringLiteral("Time, attendance and staff affairs");
 }
 
-QString TAbout::version() { return QStringLiteral("1.0.0"); }
+QString TAbout::version() { return QStringLiteral(ATT_CLIENT_VERSION); }
 
 void TAbout::applyLanguage()
 {

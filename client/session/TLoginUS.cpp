@@ -25,7 +25,7 @@
 #include <QUrl>
 
 namespace {
-const char kClientVersion[] = "1.0.0";
+const char kClientVersion[] = ATT_CLIENT_VERSION;
 
 QLabel* link(const QString& name, const QString& text, QWidget* parent)
 {
