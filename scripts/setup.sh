@@ -10,7 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev
   nlohmann-json3-dev libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
   fonts-noto-core fonts-liberation2
-  python3 python3-xlrd python3-openpyxl python3-docx poppler-utils
+  python3 python3-xlrd python3-openpyxl python3-docx python3-aiosmtpd poppler-utils
   xvfb xauth
 )
 

@@ -11,6 +11,7 @@
 
 #include "service/http/Api.h"
 #include "service/http/DemoCompany.h"
+#include "service/mail/Mail.h"
 #include "service/store/Store.h"
 
 #ifdef ATT_HAVE_IMPORT_MOVEMENTS
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -46,6 +48,14 @@ void usage(std::ostream& out)
            "  --login-lock SECONDS       how long the lock lasts (default 300)\n"
            "  --threads N                request threads (default 8)\n"
            "  --quiet                    no request log on standard error\n"
+           "  --smtp-url URL             send e-mail codes through this SMTP server (smtp://host:587 or\n"
+           "                             smtps://host:465; STARTTLS is required unless the host is loopback);\n"
+           "                             without it each message is written into DIR/outbox\n"
+           "  --smtp-user USER           SMTP login name\n"
+           "  --smtp-password-file FILE  file holding the SMTP password (else $ATT_SMTP_PASSWORD)\n"
+           "  --mail-from ADDRESS        sender of the e-mail codes (default no-reply@localhost)\n"
+           "  --code-lifetime SECONDS    how long an e-mail code is valid (default 900)\n"
+           "  --code-resend-wait SECONDS time before another code may be sent (default 60)\n"
            "  --help                     this text\n";
 }
 
@@ -75,6 +85,7 @@ int main(int argc, char** argv)
 
     att::http::Config cfg;
     cfg.dataDir = att::store::defaultDataDir();
+    std::string smtpPasswordFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -129,11 +140,44 @@ int main(int argc, char** argv)
             cfg.threads = static_cast<int>(number("--threads", 1, 256));
         } else if (a == "--quiet") {
             cfg.quiet = true;
+        } else if (a == "--smtp-url") {
+            cfg.smtpUrl = value("--smtp-url");
+        } else if (a == "--smtp-user") {
+            cfg.smtpUser = value("--smtp-user");
+        } else if (a == "--smtp-password-file") {
+            smtpPasswordFile = value("--smtp-password-file");
+        } else if (a == "--mail-from") {
+            cfg.mailFrom = value("--mail-from");
+        } else if (a == "--code-lifetime") {
+            cfg.codeLifetime = number("--code-lifetime", 1, 24 * 3600);
+        } else if (a == "--code-resend-wait") {
+            cfg.codeResendWait = number("--code-resend-wait", 0, 3600);
         } else {
             std::cerr << "attendance-service: unknown option " << a << "\n\n";
             usage(std::cerr);
             return 2;
         }
+    }
+
+    // The SMTP password never travels on the command line, where every user of the machine could read it.
+    if (!smtpPasswordFile.empty()) {
+        std::ifstream in(smtpPasswordFile);
+        if (!in || !std::getline(in, cfg.smtpPassword)) {
+            std::cerr << "attendance-service: cannot read the SMTP password from " << smtpPasswordFile << std::endl;
+            return 2;
+        }
+        while (!cfg.smtpPassword.empty() && (cfg.smtpPassword.back() == '\r' || cfg.smtpPassword.back() == '\n'))
+            cfg.smtpPassword.pop_back();
+    } else if (const char* env = std::getenv("ATT_SMTP_PASSWORD")) {
+        cfg.smtpPassword = env;
+    }
+    if (!att::mail::isPlainAddress(cfg.mailFrom)) {
+        std::cerr << "attendance-service: --mail-from wants a plain address" << std::endl;
+        return 2;
+    }
+    if (!cfg.smtpUrl.empty() && cfg.smtpUrl.rfind("smtp://", 0) != 0 && cfg.smtpUrl.rfind("smtps://", 0) != 0) {
+        std::cerr << "attendance-service: --smtp-url wants smtp:// or smtps://" << std::endl;
+        return 2;
     }
 
     std::unique_ptr<att::store::Store> store;
@@ -159,6 +203,8 @@ int main(int argc, char** argv)
         }
     }
     std::cerr << "attendance-service: data in " << cfg.dataDir << std::endl;
+    if (cfg.smtpUrl.empty())
+        std::cerr << "attendance-service: e-mail codes are written to " << cfg.dataDir << "/outbox" << std::endl;
     att::http::ServiceContext ctx{*store, cfg, now};
     return att::http::runServer(ctx);
 }

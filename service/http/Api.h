@@ -86,6 +86,13 @@ struct Config {
     int64_t loginLockSeconds = 300;
     bool quiet = false;                 // no request log
     int threads = 8;
+    // Mail of the e-mail codes: files in <dataDir>/outbox unless smtpUrl is set.
+    std::string smtpUrl;
+    std::string smtpUser;
+    std::string smtpPassword;           // from a file or the environment only
+    std::string mailFrom = "no-reply@localhost";
+    int64_t codeLifetime = 15 * 60;     // seconds an e-mail code is valid
+    int64_t codeResendWait = 60;        // seconds before another code may be sent
 };
 
 struct ServiceContext {

@@ -9,6 +9,7 @@ void registerAllRoutes(Router& r)
     registerSessionRoutes(r);
     registerLookupRoutes(r);
     registerCompanyRoutes(r);
+    registerAccountRoutes(r);
     reports::registerReportRoutes(r);
 }
 

@@ -13,5 +13,7 @@ void registerSessionRoutes(Router& r);
 void registerLookupRoutes(Router& r);
 // getCompany/setCompany, getSettings/setSettings
 void registerCompanyRoutes(Router& r);
+// Register.php, checkcodeR.php, Resendcode.php, restpassword.php, checkcode.php, setpassword.php
+void registerAccountRoutes(Router& r);
 
 } // namespace att::http

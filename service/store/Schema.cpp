@@ -185,7 +185,23 @@ CREATE INDEX movements_at ON movements(at);
         v1 += "CREATE TABLE company(id INTEGER PRIMARY KEY CHECK(id = 1)" + pColumns(1, 18) + ");\n";
         v1 += "CREATE TABLE settings(id INTEGER PRIMARY KEY CHECK(id = 1)" + pColumns(1, 14) + ");\n";
         v1 += "INSERT INTO company(id) VALUES(1);\nINSERT INTO settings(id) VALUES(1);\n";
-        return std::vector<std::string>{v1};
+        // Version 2: the one-time codes that verify an owner's e-mail and
+        // allow a password reset (only a salted hash of each code is kept).
+        const std::string v2 = R"sql(
+CREATE TABLE account_codes(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK(purpose IN ('verify','reset')),
+  code_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  tries INTEGER NOT NULL DEFAULT 0,
+  confirmed INTEGER NOT NULL DEFAULT 0,
+  used INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX account_codes_user ON account_codes(user_id, purpose, created_at);
+)sql";
+        return std::vector<std::string>{v1, v2};
     }();
     return m;
 }

@@ -34,6 +34,10 @@
 //   movements(id, emp_id, fp_code, at ["YYYY-MM-DD HH:MM:SS" local time],
 //         source ['device' | 'manual' | 'import'], created_at)
 //         UNIQUE(emp_id, at): the same punch is kept once.
+//   account_codes(id, user_id, purpose ['verify' | 'reset'], code_hash
+//         [salt$BLAKE2b hex], created_at, expires_at [unix s], tries [wrong
+//         entries], confirmed [1: entered right, reset may follow], used
+//         [1: spent or replaced])                         -- version 2
 
 #include <string>
 #include <vector>

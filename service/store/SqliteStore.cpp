@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -439,6 +440,30 @@ public:
         }
         std::lock_guard<std::mutex> g(m_);
         byDb_.erase(dbName);
+    }
+
+    void removeCompany(const std::string& dbName) override
+    {
+        {
+            std::lock_guard<std::mutex> g(catalogMutex_);
+            catalog_->begin(true);
+            try {
+                catalog_->exec("DELETE FROM companies WHERE db_name = ?", {dbName});
+                catalog_->commit();
+            } catch (...) {
+                catalog_->rollback();
+                throw;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> g(m_);
+            byDb_.erase(dbName);
+            open_.erase(dbName);
+        }
+        // dbName came from the catalog; the file goes once nobody names it.
+        const std::string path = dir_ + "/companies/" + dbName + ".db";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::remove((path + suffix).c_str());
     }
 
     std::shared_ptr<CompanyDb> company(const std::string& dbName) override

@@ -168,6 +168,10 @@ public:
     virtual Company createCompany(const std::string& domain, CompanyState state,
                                   const std::string& email, const std::string& mobile) = 0;
     virtual void setCompanyState(const std::string& dbName, CompanyState state) = 0;
+    // Takes a company out of the catalog and deletes its database: undoes a
+    // registration that could not be finished. Callers drop their CompanyDb
+    // handles of it first.
+    virtual void removeCompany(const std::string& dbName) = 0;
     // The database of a catalogued company; nullptr when dbName is unknown.
     // Handles are shared and live as long as the Store.
     virtual std::shared_ptr<CompanyDb> company(const std::string& dbName) = 0;
