@@ -8,7 +8,9 @@
 #include "client/reports/TDailyBase.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/TLoginDB.h"
+#include "client/session/TFRegister.h"
 #include "client/session/TLoginUS.h"
+#include "client/session/TResetPass.h"
 
 #include <QPointer>
 
@@ -49,12 +51,12 @@ const Row kOrder[] = {
     {"TVacations", nullptr},
     {"TAdmins", nullptr},
     {"TAddFPManule", nullptr},
-    {"TResetPass", nullptr},
+    {"TResetPass", make<TResetPass>},
     {"TSellarys", nullptr},
     {"TLoan", nullptr},
     {"TDiscount", nullptr},
     {"TRewards", nullptr},
-    {"TFRegister", nullptr},
+    {"TFRegister", make<TFRegister>},
 };
 
 struct Made {

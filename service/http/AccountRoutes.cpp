@@ -166,7 +166,7 @@ Reply registerCompany(Accounts& a, const Request& q)
     const std::string* mobile = field(q, "P05", 3, 20);
     const std::string* email = field(q, "P06", 5, 100);
     const std::string* user = field(q, "P07", 5, 22);
-    const std::string* pass = field(q, "P08", 2, 64);
+    const std::string* pass = field(q, "P08", 2, 22); // the login box takes 22
     const std::string* name = field(q, "P09", 5, 75);
     const std::string* address = field(q, "P10", 6, 75);
     const std::string* city = field(q, "P11", 2, 75);
