@@ -1,12 +1,12 @@
 #include "client/session/CodeBoxes.h"
 
 #include "client/app/Language.h"
-#include "client/app/Pictures.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -105,12 +105,46 @@ bool CodeBoxes::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
+WaitSpinner::WaitSpinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(this))
+{
+    setFixedSize(72, 72);
+    timer_->setInterval(80);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        step_ = (step_ + 1) % 12;
+        update();
+    });
+}
+
+void WaitSpinner::start() { timer_->start(); }
+void WaitSpinner::stop() { timer_->stop(); }
+bool WaitSpinner::running() const { return timer_->isActive(); }
+
+void WaitSpinner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    const qreal radius = width() / 2.0 - 8;
+    for (int i = 0; i < 12; ++i) {
+        // The leading dot is full; the ones behind it fade out.
+        const int age = (step_ - i + 12) % 12;
+        QColor c(20, 108, 148);
+        c.setAlphaF(1.0 - age / 13.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.save();
+        p.rotate(i * 30.0);
+        p.drawEllipse(QPointF(0, -radius), 5.5 - age * 0.25, 5.5 - age * 0.25);
+        p.restore();
+    }
+}
+
 WaitPage::WaitPage(const QString& name, QWidget* parent) : QWidget(parent)
 {
     setObjectName(name);
     auto* v = new QVBoxLayout(this);
     v->addStretch(1);
-    picture_ = new ProgressPicture(this);
+    picture_ = new WaitSpinner(this);
     picture_->setObjectName(QStringLiteral("imgLoad"));
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -12,7 +12,24 @@
 
 class QLabel;
 class QLineEdit;
-class ProgressPicture;
+class QTimer;
+
+// The waiting picture: a ring of twelve dots turning, drawn with QPainter.
+class WaitSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit WaitSpinner(QWidget* parent = nullptr);
+    void start();
+    void stop();
+    bool running() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer* timer_;
+    int step_ = 0;
+};
 
 class CodeBoxes : public QWidget {
     Q_OBJECT
@@ -49,6 +66,6 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    ProgressPicture* picture_;
+    WaitSpinner* picture_;
     QLabel* caption_;
 };

@@ -10,6 +10,7 @@
 #include "client/session/TResetPass.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -555,6 +556,53 @@ private slots:
         QVERIFY2(last().startsWith(message), qPrintable(last()));
         QCOMPARE(reset()->pages->currentWidget()->objectName(), page);
         QVERIFY(reset()->isVisible());
+    }
+
+    // Every page of both windows rendered in both languages; with ATT_SCREENS_DIR set the
+    // pictures are written there for a person to look at.
+    void screens_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("ar") << true;
+        QTest::newRow("en") << false;
+    }
+    void screens()
+    {
+        QFETCH(bool, arabic);
+        Language::switchTo(arabic);
+        const QString dir = qEnvironmentVariable("ATT_SCREENS_DIR");
+        const QString lang = arabic ? "ar" : "en";
+        auto shot = [&](QWidget* w, QStackedWidget* pages, QWidget* page, const QString& name) {
+            pages->setCurrentWidget(page);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            const QPixmap pm = w->grab();
+            QCOMPARE(pm.size(), w->size());
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                QVERIFY(pm.save(dir + "/" + name + "-" + lang + ".png"));
+            }
+        };
+        reg()->showRegistration();
+        fillFirstPage();
+        fillSecondPage();
+        shot(reg(), reg()->pages, reg()->PnlReg1, "register-1");
+        shot(reg(), reg()->pages, reg()->PnlReg2, "register-2");
+        reg()->Sec = 43;
+        reg()->BtnResend->setText("43 s");
+        reg()->codes->boxes.at(0)->setText("4");
+        reg()->codes->boxes.at(1)->setText("7");
+        shot(reg(), reg()->pages, reg()->PnlOTP, "register-code");
+        shot(reg(), reg()->pages, reg()->PnlLoad, "register-wait");
+        QVERIFY(reg()->PnlLoad->animating());
+        reg()->close();
+        reset()->show();
+        reset()->ED1->setText("admin@elite-trading.example");
+        shot(reset(), reset()->pages, reset()->PnlReset, "reset-1");
+        reset()->codes->boxes.at(0)->setText("9");
+        shot(reset(), reset()->pages, reset()->PnlOTP, "reset-code");
+        reset()->ED7->setText("secret1");
+        shot(reset(), reset()->pages, reset()->PnlChange, "reset-password");
+        shot(reset(), reset()->pages, reset()->PnlLoad, "reset-wait");
     }
 };
 
