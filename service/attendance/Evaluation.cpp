@@ -71,7 +71,7 @@ static Seconds cutFor(const std::vector<PlacedPeriod>& prev, const std::vector<P
         return 0;
     const Seconds nextStart = cur.empty() ? kDay : cur.front().start;
     Seconds cut = (prevEnd + nextStart) / 2;
-    cut = std::min(cut, nextStart);
+    cut = std::min({cut, nextStart, prevEnd + kMaxLeaveAfterEnd});
     return std::max<Seconds>(cut, 0);
 }
 
@@ -143,8 +143,18 @@ void firstAndLast(DayResult& r, Span m, Seconds base)
     }
 }
 
-void workOnFreeDay(DayResult& r, Span m, Seconds base, bool counted)
+// A holiday or weekly day off: without movements, or with a single one, the
+// total column keeps the day's code; a single movement of a day that is over
+// is flagged as incomplete (the work on a free day cannot be counted without
+// its other end).
+void freeDay(DayResult& r, Status code, Span m, Seconds base, bool counted, const Calendar& cal)
 {
+    if (m.size() < 2) {
+        r.status = code;
+        firstAndLast(r, m, base);
+        r.missingMovement = !m.empty() && r.day < cal.today();
+        return;
+    }
     firstAndLast(r, m, base);
     r.additional = counted ? r.actual : 0;
     r.total = r.additional;
@@ -321,7 +331,10 @@ void evaluateEmployee(const Employee& e, const Settings& s, const Calendar& cal,
     const Seconds* mb = e.movements.data();
     const Seconds* me = mb + e.movements.size();
 
-    for (Day d = cal.from(); d <= cal.to(); ++d) {
+    // Days after today have not happened: no rows for them.
+    const Day last = std::min(cal.to(), cal.today());
+    const bool freeDayCounted = e.overtime && e.overtimeOnHolidays;
+    for (Day d = cal.from(); d <= last; ++d) {
         DayResult r;
         r.day = d;
         r.weekday = weekdayOf(d);
@@ -332,18 +345,14 @@ void evaluateEmployee(const Employee& e, const Settings& s, const Calendar& cal,
         m.end = std::lower_bound(m.begin, me, hi);
 
         const std::vector<PlacedPeriod>& today = placed[r.weekday];
-        if (const Holiday* h = cal.holidayOn(d)) {
+        if (d < e.firstDay && m.empty()) {
+            // Before the employee's first day: nothing is due, nothing is shown.
+        } else if (const Holiday* h = cal.holidayOn(d)) {
             r.onHoliday = true;
             r.description = &h->name;
-            if (m.empty())
-                r.status = Status::Holiday;
-            else
-                workOnFreeDay(r, m, base, e.overtime && e.overtimeOnHolidays);
+            freeDay(r, Status::Holiday, m, base, freeDayCounted, cal);
         } else if (e.schedule && today.empty()) {
-            if (m.empty())
-                r.status = Status::DayOff;
-            else
-                workOnFreeDay(r, m, base, e.overtime && e.overtimeOnHolidays);
+            freeDay(r, Status::DayOff, m, base, freeDayCounted, cal);
         } else if (const Vacation* v = vacationOn(e, d)) {
             r.status = Status::Vacation;
             r.description = &v->name;

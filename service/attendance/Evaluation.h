@@ -8,6 +8,7 @@
 #include "service/attendance/Time.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ std::vector<PlacedPeriod> placePeriods(const Schedule& s, int weekday);
 // belonging to the day before and start belonging to `day` (section 3).
 Seconds dayCut(const Schedule* s, Day day);
 
+// The latest a leave may be taken after the end of a day's last period when
+// that end lies past midnight: later movements are the next day's (section 3).
+constexpr Seconds kMaxLeaveAfterEnd = 4 * 3600;
+
 enum class IncompleteChoice { Remind = 0, Complete = 1, Deduct = 2 };
 
 struct Settings {
@@ -77,6 +82,9 @@ struct Employee {
     bool delayFromOvertime = false;       // P10
     bool firstInLastOut = false;          // P19
     std::vector<Seconds> movements;       // local date-times, any order
+    // The employee's first day (section 8): earlier days without movements
+    // are neither due nor absent.
+    Day firstDay = std::numeric_limits<Day>::min();
     std::vector<Vacation> vacations;
     std::vector<Permission> permissions;
 };
@@ -102,6 +110,10 @@ struct DayResult {
     Seconds actual = 0;
     Status status = Status::None;
     bool onHoliday = false;  // falls on a public holiday (worked or not)
+    // A single movement on a holiday or day off: the day keeps its own code
+    // and is reported and counted as incomplete, like a working day with a
+    // missing movement.
+    bool missingMovement = false;
     const std::string* description = nullptr;   // holiday, vacation or permission text
 };
 
@@ -128,6 +140,9 @@ private:
     std::vector<const Holiday*> byDay_;
 };
 
+// A day is incomplete: CODE1, or a free day with a single movement.
+inline bool isIncomplete(const DayResult& r) { return r.status == Status::Incomplete || r.missingMovement; }
+
 // Minimum distance between two kept movements; a movement closer than this
 // to the previous kept one is a repeat of it.
 constexpr Seconds kRepeatWindow = 60;
@@ -135,8 +150,10 @@ constexpr Seconds kRepeatWindow = 60;
 // Sorts the movements and removes repeats (section 4).
 void normaliseMovements(std::vector<Seconds>& m);
 
-// Results of every day of the calendar's period for one employee, appended
-// to out in date order. The employee's movements must be normalised.
+// Results of the days of the calendar's period for one employee, appended to
+// out in date order; days after today are not evaluated. The employee's
+// movements must be normalised and must include the day before the period
+// (repeats) and the day after it (a night shift's leave).
 void evaluateEmployee(const Employee& e, const Settings& s, const Calendar& cal,
                       std::vector<DayResult>& out);
 

@@ -16,7 +16,7 @@ void Totals::add(const DayResult& r)
     delay += r.delay;
     earlyEntry += r.earlyEntry;
     absent += r.status == Status::Absent;
-    incomplete += r.status == Status::Incomplete;
+    incomplete += isIncomplete(r);
     vacation += r.status == Status::Vacation;
     holiday += r.onHoliday;
     permission += r.status == Status::Permission || r.status == Status::Note;

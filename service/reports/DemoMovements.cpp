@@ -123,6 +123,9 @@ void seedDemoMovements(store::CompanyDb& db)
     }
     const Day from = daysFromCivil(year, month, 1);
     const Day to = daysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) - 1;
+    // The demo staff joined before the month the movements cover: its days
+    // without movements are absences, not days before their first day.
+    db.write([&](store::Sql& sql) { sql.exec("UPDATE employees SET created_on = ?", {isoDate(from)}); });
     ReportData data;
     db.read([&](store::Sql& sql) { loadReportData(sql, Scope{}, from, to, false, data); });
     std::istringstream csv(plausibleMovementsCsv(data, from, to, 2024u));

@@ -192,7 +192,7 @@ bool wanted(ReportKind kind, const DayResult& r)
     switch (kind) {
     case ReportKind::DelayCheckout: return r.delay > 0 || r.earlyExit > 0;
     case ReportKind::Absence: return r.status == Status::Absent;
-    case ReportKind::Incomplete: return r.status == Status::Incomplete;
+    case ReportKind::Incomplete: return isIncomplete(r);
     default: return true;
     }
 }

@@ -122,7 +122,7 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     Values params;
     const std::string where = scopeCondition(scope, params);
     sql.each("SELECT e.id, e.emp_no, e.name_ar, e.name_en, e.work_group_id, e.overtime, e.overtime_holidays, "
-             "e.delay_from_overtime, e.no_group, e.salary, e.allowances, j.name_ar, e.fp_code "
+             "e.delay_from_overtime, e.no_group, e.salary, e.allowances, j.name_ar, e.fp_code, e.created_on "
              "FROM employees e LEFT JOIN jobs j ON j.id = e.job_id" + where,
              params, [&](const Row& r) {
                  ReportEmployee e;
@@ -140,6 +140,9 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                  e.allowances = parseAmount(r.text(10));
                  e.job = r.text(11);
                  e.deviceCode = r.text(12);
+                 Day created = 0;
+                 if (parseIsoDate(r.text(13), created))
+                     e.eval.firstDay = created;   // else unknown: no bound unless a movement gives one
                  out.employees.push_back(std::move(e));
              });
     std::stable_sort(out.employees.begin(), out.employees.end(),
@@ -157,18 +160,28 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     if (out.employees.empty())
         return LoadResult::Ok;
 
-    // Movements of the period: a day's movements can run into the morning
-    // after it, so two days more are read.
-    const std::string first = isoDate(from), last = isoDate(to), after = isoDate(to + 2);
+    // Movements around the period, so that a day's row does not depend on the
+    // period it is asked in: the day before (a punch just before midnight
+    // makes the next one a repeat) and the day after (a night shift's leave).
+    const std::string first = isoDate(from), last = isoDate(to);
+    const std::string before = isoDate(from - 1), after = isoDate(to + 2);
     // One seek per employee on the (employee, time) key: the rows come from
     // the key alone, in order, and each page is read once.
     for (ReportEmployee& e : out.employees) {
-        sql.each("SELECT at FROM movements WHERE emp_id = ? AND at >= ? AND at < ?", {e.id, first, after},
+        sql.each("SELECT at FROM movements WHERE emp_id = ? AND at >= ? AND at < ?", {e.id, before, after},
                  [&](const Row& r) {
                      Seconds at = 0;
                      if (parseDateTime(r.text(0), at))
                          e.eval.movements.push_back(at);
                  });
+        // The first day is the earlier of the record's creation and the
+        // first movement ever (one seek on the same key).
+        const auto firstMove = sql.scalar("SELECT min(at) FROM movements WHERE emp_id = ?", {e.id});
+        Seconds at = 0;
+        if (firstMove && parseDateTime(firstMove->text(), at)) {
+            const bool known = e.eval.firstDay != Employee{}.firstDay;
+            e.eval.firstDay = known ? std::min(e.eval.firstDay, at / kDay) : at / kDay;
+        }
     }
     for (ReportEmployee& e : out.employees)
         normaliseMovements(e.eval.movements);

@@ -201,7 +201,19 @@ CREATE TABLE account_codes(
 );
 CREATE INDEX account_codes_user ON account_codes(user_id, purpose, created_at);
 )sql";
-        return std::vector<std::string>{v1, v2};
+        // Version 3: the day each employee record was created (their first
+        // day, with their first movement), stamped by the database so every
+        // way of adding an employee gets it. Records that already exist get
+        // the day of the upgrade: they existed by then.
+        const std::string v3 = R"sql(
+ALTER TABLE employees ADD COLUMN created_on TEXT NOT NULL DEFAULT '';
+UPDATE employees SET created_on = date('now', 'localtime');
+CREATE TRIGGER employees_created_on AFTER INSERT ON employees WHEN NEW.created_on = ''
+BEGIN
+  UPDATE employees SET created_on = date('now', 'localtime') WHERE id = NEW.id;
+END;
+)sql";
+        return std::vector<std::string>{v1, v2, v3};
     }();
     return m;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Tables of one company's database (version 1). Column values travel as the
+// Tables of one company's database (version 3). Column values travel as the
 // client sends them unless noted; identifiers are INTEGER; dates are stored
 // as ISO "YYYY-MM-DD" and shown to the client as "DD/MM/YYYY"; flags the
 // client sends as "true"/"false" are INTEGER 1/0.
@@ -24,7 +24,8 @@
 //         overtime P08, overtime_holidays P09, delay_from_overtime P10,
 //         p11, msg_in P12, msg_out P13, msg_delay P14, msg_overtime P15,
 //         msg_absence P16, p17, section_id P18 [0 none], no_group P19,
-//         salary P20, allowances P21, total P22 [texts], photo P23)
+//         salary P20, allowances P21, total P22 [texts], photo P23,
+//         created_on [ISO local date the record was created; version 3])
 //   holidays(id, name_ar, name_en, first_day, last_day [ISO])
 //   permissions(id, entry_date [ISO], emp_no, emp_name, description)
 //   loans / discounts / rewards(id, entry_date [ISO], emp_no, emp_name, amount [text])

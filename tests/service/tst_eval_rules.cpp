@@ -83,6 +83,7 @@ std::string field(const DayResult& r, const std::string& key)
     if (key == "actual") return formatDuration(r.actual);
     if (key == "desc") return r.description ? *r.description : std::string();
     if (key == "holiday") return r.onHoliday ? "1" : "0";
+    if (key == "flag") return r.missingMovement ? "1" : "0";
     if (key.size() == 3 && (key.rfind("in", 0) == 0))
         return clockOf(r.in[key[2] - '1']);
     if (key.size() == 4 && (key.rfind("out", 0) == 0))
@@ -109,12 +110,12 @@ private slots:
 void TestEvalRules::days_data()
 {
     QTest::addColumn<QString>("group");      // key of groups(), or "none"
-    QTest::addColumn<QString>("options");    // P08 P09 P10 P19
+    QTest::addColumn<QString>("options");    // P08 P09 P10 P19, first=YYYY-MM-DD (first day)
     QTest::addColumn<int>("choice");         // P14
     QTest::addColumn<int>("deductHours");    // P13
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("moves");      // "YYYY-MM-DD HH:MM[:SS]" separated by ","
-    QTest::addColumn<QString>("expect");     // key=value; figures not named must be 0
+    QTest::addColumn<QString>("expect");     // key=value; figures not named must be 0; "no row"
 
     // 2026-03-01 is a Sunday; 2026-03-06 a Friday (day off); National Day on
     // Tuesday 2026-03-10; vacation "Annual" from Monday 2026-03-09 for 3 days;
@@ -171,6 +172,21 @@ void TestEvalRules::days_data()
     QTest::newRow("E16 the morning punch is not the next day's") << "night" << "" << 0 << 0 << "2026-03-02"
         << "2026-03-01 22:00,2026-03-02 06:00"
         << "status=7 work=08:00:00";
+    QTest::newRow("E16a night shift before a day off: a stray punch is not its leave") << "night" << "P08" << 0 << 0
+        << "2026-03-05" << "2026-03-05 22:00,2026-03-06 06:00,2026-03-06 14:59"
+        << "work=08:00:00 actual=08:00:00 total=08:00:00 in1=22:00:00 out1=06:00:00";
+    QTest::newRow("E16a the stray punch is the day off's own") << "night" << "P08" << 0 << 0
+        << "2026-03-06" << "2026-03-05 22:00,2026-03-06 06:00,2026-03-06 14:59"
+        << "status=5 in1=14:59:00 flag=1";
+    QTest::newRow("E16b leave within four hours of the end") << "night" << "P08" << 0 << 0 << "2026-03-05"
+        << "2026-03-05 22:00,2026-03-06 09:59"
+        << "work=08:00:00 add=03:59:00 actual=11:59:00 total=11:59:00 in1=22:00:00 out1=09:59:00";
+    QTest::newRow("E16c a punch four hours after the end is the next day's") << "night" << "P08" << 0 << 0
+        << "2026-03-05" << "2026-03-05 22:00,2026-03-06 10:00"
+        << "status=1 work=08:00:00 in1=22:00:00 out1=-";
+    QTest::newRow("E16c on an ordinary night") << "night" << "P08" << 0 << 0 << "2026-03-02"
+        << "2026-03-02 22:00,2026-03-03 10:00"
+        << "status=1 work=08:00:00 in1=22:00:00 out1=-";
     QTest::newRow("E17 night shift early entry and additional") << "night" << "P08" << 0 << 0 << "2026-03-01"
         << "2026-03-01 21:50,2026-03-02 06:30"
         << "work=08:00:00 entry=00:10:00 add=00:30:00 actual=08:40:00 total=08:30:00";
@@ -189,6 +205,12 @@ void TestEvalRules::days_data()
     QTest::newRow("E22 P19 delay and early exit") << "split" << "P19" << 0 << 0 << "2026-03-01"
         << "2026-03-01 08:30,2026-03-01 16:00"
         << "work=08:00:00 delay=00:30:00 exit=01:00:00 actual=07:30:00 total=06:30:00";
+    QTest::newRow("E22a came after the period ended: additional is the time present") << "day" << "P08" << 0 << 0
+        << "2026-03-01" << "2026-03-01 16:30,2026-03-01 17:00"
+        << "work=08:00:00 delay=08:00:00 add=00:30:00 actual=00:30:00 total=00:30:00 in1=16:30:00 out1=17:00:00";
+    QTest::newRow("E22b left before the period began: early exit capped, early entry the time present") << "day"
+        << "P08" << 0 << 0 << "2026-03-01" << "2026-03-01 06:00,2026-03-01 07:00"
+        << "work=08:00:00 entry=01:00:00 exit=08:00:00 actual=01:00:00 in1=06:00:00 out1=07:00:00";
     QTest::newRow("E23 missing leave, choice 0") << "day" << "" << 0 << 0 << "2026-03-01"
         << "2026-03-01 08:00"
         << "status=1 work=08:00:00 in1=08:00:00 out1=-";
@@ -227,14 +249,27 @@ void TestEvalRules::days_data()
         << "2026-03-19 08:00" << "status=0 in1=08:00:00";
     QTest::newRow("E29 absent") << "day" << "" << 0 << 0 << "2026-03-02" << ""
         << "status=7 work=08:00:00";
-    QTest::newRow("E30 future day") << "day" << "" << 0 << 0 << "2026-03-23" << ""
-        << "status=0 work=08:00:00";
+    QTest::newRow("E30 a later day has no row") << "day" << "" << 0 << 0 << "2026-03-23" << ""
+        << "no row";
+    QTest::newRow("E30 not even with movements") << "day" << "" << 0 << 0 << "2026-03-20"
+        << "2026-03-20 08:00,2026-03-20 16:00" << "no row";
     QTest::newRow("E30 today is not over") << "day" << "" << 0 << 0 << "2026-03-19" << ""
         << "status=0 work=08:00:00";
     QTest::newRow("E29 the day before today") << "day" << "" << 0 << 0 << "2026-03-18" << ""
         << "status=7 work=08:00:00";
+    QTest::newRow("E29a before the first day") << "day" << "first=2026-03-03" << 0 << 0 << "2026-03-02" << ""
+        << "status=0";
+    QTest::newRow("E29a a holiday before the first day") << "day" << "first=2026-03-11" << 0 << 0 << "2026-03-10"
+        << "" << "status=0 holiday=0";
+    QTest::newRow("E29a the first day itself") << "day" << "first=2026-03-03" << 0 << 0 << "2026-03-03" << ""
+        << "status=7 work=08:00:00";
+    QTest::newRow("E29a movements before the first day still count") << "day" << "first=2026-03-03" << 0 << 0
+        << "2026-03-02" << "2026-03-02 08:00,2026-03-02 16:00"
+        << "work=08:00:00 actual=08:00:00 total=08:00:00 in1=08:00:00 out1=16:00:00";
     QTest::newRow("E31 weekly day off") << "day" << "" << 0 << 0 << "2026-03-06" << ""
         << "status=5";
+    QTest::newRow("E31a day off, one movement") << "day" << "P08 P09" << 0 << 0 << "2026-03-06"
+        << "2026-03-06 09:00" << "status=5 in1=09:00:00 out1=- flag=1";
     QTest::newRow("E32 work on day off, P08 P09") << "day" << "P08 P09" << 0 << 0 << "2026-03-06"
         << "2026-03-06 09:00,2026-03-06 13:00"
         << "actual=04:00:00 add=04:00:00 total=04:00:00 in1=09:00:00 out1=13:00:00";
@@ -246,6 +281,10 @@ void TestEvalRules::days_data()
     QTest::newRow("E35 work on holiday") << "day" << "P08 P09" << 0 << 0 << "2026-03-10"
         << "2026-03-10 09:00,2026-03-10 12:00"
         << "actual=03:00:00 add=03:00:00 total=03:00:00 desc=National Day holiday=1";
+    QTest::newRow("E35a holiday, one movement") << "day" << "P08 P09" << 1 << 0 << "2026-03-10"
+        << "2026-03-10 09:00" << "status=6 desc=National Day holiday=1 in1=09:00:00 flag=1";
+    QTest::newRow("E35a no work group, holiday, one movement") << "none" << "" << 0 << 0 << "2026-03-10"
+        << "2026-03-10 09:00" << "status=6 desc=National Day holiday=1 in1=09:00:00 flag=1";
     QTest::newRow("E36 vacation before holiday") << "day" << "" << 0 << 0 << "2026-03-09" << ""
         << "status=4 desc=Annual";
     QTest::newRow("E36 holiday inside vacation") << "day" << "" << 0 << 0 << "2026-03-10" << ""
@@ -285,6 +324,9 @@ void TestEvalRules::days()
     e.overtimeOnHolidays = options.contains("P09");
     e.delayFromOvertime = options.contains("P10");
     e.firstInLastOut = options.contains("P19");
+    const int first = options.indexOf("first=");
+    if (first >= 0)
+        e.firstDay = date(options.mid(first + 6, 10).toLatin1().constData());
     for (const QString& m : moves.split(',', Qt::SkipEmptyParts)) {
         std::string t = m.trimmed().toStdString();
         if (t.size() == 16)
@@ -308,6 +350,10 @@ void TestEvalRules::days()
 
     std::vector<DayResult> out;
     evaluateEmployee(e, s, cal, out);
+    if (expect == "no row") {
+        QCOMPARE(out.size(), size_t(0));
+        return;
+    }
     QCOMPARE(out.size(), size_t(1));
     const DayResult& r = out[0];
     QCOMPARE(r.day, d);
@@ -316,7 +362,7 @@ void TestEvalRules::days()
     std::map<std::string, std::string> want = {
         {"status", "0"}, {"work", "00:00:00"}, {"entry", "00:00:00"}, {"delay", "00:00:00"},
         {"exit", "00:00:00"}, {"allowed", "00:00:00"}, {"add", "00:00:00"}, {"total", "00:00:00"},
-        {"actual", "00:00:00"}};
+        {"actual", "00:00:00"}, {"flag", "0"}};
     // Values may hold spaces ("desc=National Day"): a key starts a new pair.
     const QStringList parts = expect.split(' ', Qt::SkipEmptyParts);
     std::string key;
@@ -375,10 +421,12 @@ void TestEvalRules::cut_data()
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("cut");
     QTest::newRow("day shift: midnight") << "08:00-16:00" << false << "2026-03-03" << "00:00:00";
-    QTest::newRow("night shift: half-way") << "22:00-06:00" << false << "2026-03-03" << "14:00:00";
-    QTest::newRow("evening with flag") << "16:00-00:00" << true << "2026-03-03" << "08:00:00";
+    QTest::newRow("night shift: four hours after its end") << "22:00-06:00" << false << "2026-03-03" << "10:00:00";
+    QTest::newRow("short break: half-way") << "14:00-08:00" << false << "2026-03-03" << "11:00:00";
+    QTest::newRow("evening with flag") << "16:00-00:00" << true << "2026-03-03" << "04:00:00";
     QTest::newRow("evening without flag") << "16:00-00:00" << false << "2026-03-03" << "00:00:00";
-    QTest::newRow("night before day off") << "22:00-06:00" << false << "2026-03-06" << "15:00:00";
+    QTest::newRow("night before day off") << "22:00-06:00" << false << "2026-03-06" << "10:00:00";
+    QTest::newRow("night in two periods") << "18:00-23:00 00:00-04:00" << true << "2026-03-03" << "08:00:00";
     QTest::newRow("after day off") << "22:00-06:00" << false << "2026-03-07" << "00:00:00";
 }
 

@@ -77,6 +77,7 @@ private slots:
     void detailed();
     void monthlyAndSalary();
     void employeeOrder();
+    void freeDayWithOneMovement();
 };
 
 void TestReportsBuild::dailyRows()
@@ -174,6 +175,29 @@ void TestReportsBuild::employeeOrder()
     QVERIFY(employeeNumberLess("99", "A1"));
     QVERIFY(!employeeNumberLess("010", "10") && !employeeNumberLess("10", "010"));
     QVERIFY(employeeNumberLess("A1", "B"));
+}
+
+// A single punch on the public holiday: the row keeps CODE6 and the
+// holiday's name, shows the punch, and the day is listed in the incomplete
+// report and counted as incomplete (and still as a holiday).
+void TestReportsBuild::freeDayWithOneMovement()
+{
+    ReportData d = sample();
+    d.employees[0].eval.movements.push_back(at("2026-03-03 09:00:00"));
+    const Calendar cal(date("2026-03-01"), date("2026-03-03"), date("2026-03-10"), d.holidays);
+    const json daily = json::parse(buildReport(ReportKind::Daily, d, cal));
+    QCOMPARE(daily[2]["P03"], "CODE6");
+    QCOMPARE(daily[2]["P22"], "Founding Day");
+    QCOMPARE(daily[2]["P17"], "09:00:00");
+    const json incomplete = json::parse(buildReport(ReportKind::Incomplete, d, cal));
+    QCOMPARE(incomplete.size(), size_t(1));
+    QCOMPARE(incomplete[0]["P01"], "03/03/2026");
+    QCOMPARE(incomplete[0]["P03"], "CODE6");
+    const json monthly = json::parse(buildReport(ReportKind::Monthly, d, cal));
+    QCOMPARE(monthly[0]["P10"], "1");   // incomplete
+    QCOMPARE(monthly[0]["P08"], "1");   // holiday
+    const json detailed = json::parse(buildReport(ReportKind::Detailed, d, cal));
+    QCOMPARE(detailed["total"][0]["P09"], "1");
 }
 
 QTEST_APPLESS_MAIN(TestReportsBuild)

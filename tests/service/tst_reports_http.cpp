@@ -59,6 +59,9 @@ private slots:
     void badRequests();
     void sessionChecked();
     void demoMonthHasEveryKindOfDay();
+    void dayRowsSameInMonthAndOneDay();
+    void noRowsAfterToday();
+    void noAbsenceBeforeFirstDay();
 
 private:
     QJsonDocument get(const QString& endpoint, const QString& query);
@@ -134,6 +137,10 @@ void TestReportsHttp::dayReportShapes()
         QVERIFY(seconds(total) >= 0 || code.match(total).hasMatch());
         if (rowsAre == "delay")
             QVERIFY(o["P06"].toString() != "00:00:00" || o["P07"].toString() != "00:00:00");
+        else if (rowsAre == "CODE1" && total != "CODE1")   // or a free day with a single movement
+            QVERIFY2((total == "CODE5" || total == "CODE6")
+                         && (o["P17"].toString() != "00:00:00") != (o["P16"].toString() != "00:00:00"),
+                     QJsonDocument(o).toJson().constData());
         else if (rowsAre != "all")
             QCOMPARE(total, rowsAre);
     }
@@ -193,7 +200,8 @@ void TestReportsHttp::detailedTotalsEqualItems()
                 sums[i] += qMax<qint64>(0, seconds(o[pField(i)].toString()));   // a code counts 0
             const QString c = o["P01"].toString();
             absent += c == "CODE7";
-            incomplete += c == "CODE1";
+            // Incomplete: CODE1, and a holiday or day off with a single movement.
+            incomplete += c == "CODE1" || ((c == "CODE5" || c == "CODE6") && o["P15"].toString() != "00:00:00");
             vacation += c == "CODE4";
             permission += c == "CODE2" || c == "CODE3";
             // Holidays: the coded ones, and those worked (a time with the holiday's name).
@@ -339,6 +347,64 @@ void TestReportsHttp::demoMonthHasEveryKindOfDay()
     }
     for (const char* k : {"on time", "late", "early exit", "additional", "night shift leaving next day", "CODE1", "CODE7"})
         QVERIFY2(kinds.value(k) > 0, k);
+}
+
+// Every day of the demo month: its rows in the month's daily report are the
+// rows of the one-day report of that day.
+void TestReportsHttp::dayRowsSameInMonthAndOneDay()
+{
+    QMap<QString, QJsonArray> byDay;   // "DD/MM/YYYY" -> rows, in employee order
+    const QJsonArray month = get("reports/dailyReport.php", "&from=" + from_ + "&to=" + to_ + "&sorttp=1&sortid=0").array();
+    QVERIFY(!month.isEmpty());
+    for (const QJsonValue& v : month)
+        byDay[v["P01"].toString()].append(v);
+    const QDate first = QDate::fromString(from_, Qt::ISODate), last = QDate::fromString(to_, Qt::ISODate);
+    QCOMPARE(byDay.size(), int(first.daysTo(last) + 1));
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const QString iso = d.toString(Qt::ISODate);
+        const QJsonArray one = get("reports/dailyReport.php", "&from=" + iso + "&to=" + iso + "&sorttp=1&sortid=0").array();
+        const QJsonArray& inMonth = byDay[d.toString("dd/MM/yyyy")];
+        QCOMPARE(one.size(), inMonth.size());
+        for (int i = 0; i < one.size(); ++i)
+            QVERIFY2(one[i] == inMonth[i],
+                     qPrintable(iso + ": " + QJsonDocument(one[i].toObject()).toJson(QJsonDocument::Compact) + " vs " +
+                                QJsonDocument(inMonth[i].toObject()).toJson(QJsonDocument::Compact)));
+    }
+}
+
+// Days after the service's today are not reported: a period reaching past
+// today stops at today, and a future week has no rows at all.
+void TestReportsHttp::noRowsAfterToday()
+{
+    const QDate today = QDate::currentDate();
+    const QString t = today.toString(Qt::ISODate);
+    const QString future = "&from=" + today.addDays(1).toString(Qt::ISODate) + "&to=" + today.addDays(7).toString(Qt::ISODate);
+    for (const char* e : {"reports/dailyReport.php", "reports/absenceReport.php", "reports/notcompliteReport.php"})
+        QCOMPARE(get(e, future + "&sorttp=1&sortid=0").array().size(), 0);
+    const QJsonArray around =
+        get("reports/dailyReport.php", "&from=" + t + "&to=" + today.addDays(3).toString(Qt::ISODate) + "&sorttp=1&sortid=0")
+            .array();
+    QCOMPARE(around.size(), employees_.size());
+    for (const QJsonValue& v : around)
+        QCOMPARE(v["P01"].toString(), today.toString("dd/MM/yyyy"));
+    const QJsonObject detailed =
+        get("reports/DetailedReport.php", future + "&empid=" + employees_.at(0).toObject().value("P00").toString()).object();
+    QCOMPARE(detailed["items"].toArray().size(), 0);
+    QCOMPARE(detailed["total"].toArray().at(0).toObject().value("P07").toString(), QString("00:00:00"));
+}
+
+// A quarter of 2020, long before the demo staff's first day: no absences,
+// nothing due.
+void TestReportsHttp::noAbsenceBeforeFirstDay()
+{
+    const QString period = "&from=2020-01-01&to=2020-03-31&sorttp=1&sortid=0";
+    QCOMPARE(get("reports/absenceReport.php", period).array().size(), 0);
+    for (const QJsonValue& v : get("reports/monthlyReport.php", period).array()) {
+        QCOMPARE(v["P01"].toString(), QString("00:00:00"));   // nothing due
+        QCOMPARE(v["P11"].toString(), QString("0"));          // no absence
+    }
+    for (const QJsonValue& v : get("reports/dailyReport.php", period).array())
+        QVERIFY2(!v["P03"].toString().startsWith("CODE"), qPrintable(v["P03"].toString()));
 }
 
 QTEST_MAIN(TestReportsHttp)
