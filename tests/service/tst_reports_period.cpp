@@ -44,6 +44,7 @@ private slots:
     void firstDay_data();
     void firstDay();
     void creationDayStamped();
+    void upgradeStampsExistingEmployees();
 
 private:
     json daily(Day from, Day to);
@@ -207,6 +208,34 @@ void TestReportsPeriod::creationDayStamped()
     const std::string created =
         db_->read([&](Sql& sql) { return sql.scalar("SELECT created_on FROM employees WHERE id = ?", {e})->text(); });
     QCOMPARE(QString::fromStdString(created), QDate::currentDate().toString(Qt::ISODate));
+}
+
+// A database from before creation days were kept: on upgrade its employees
+// count as created on the day of the upgrade, and new ones are stamped.
+void TestReportsPeriod::upgradeStampsExistingEmployees()
+{
+    const std::string dataDir = dir_.path().toStdString() + "/upgrade";
+    std::string name;
+    {
+        auto store = att::store::openSqliteStore(dataDir);
+        name = store->createCompany("u", att::store::CompanyState::Verified, "a@b.c", "050").dbName;
+        store->company(name)->write([](Sql& sql) {
+            // Back to the version before: no creation day, no trigger.
+            sql.exec("DROP TRIGGER employees_created_on");
+            sql.exec("ALTER TABLE employees DROP COLUMN created_on");
+            sql.exec("INSERT INTO employees(emp_no, name_ar) VALUES('1', 'x')");
+            sql.exec("PRAGMA user_version = " + std::to_string(att::store::companySchemaVersion() - 1));
+        });
+    }
+    auto store = att::store::openSqliteStore(dataDir);
+    auto db = store->company(name);
+    QVERIFY(db);
+    db->write([](Sql& sql) { sql.exec("INSERT INTO employees(emp_no, name_ar) VALUES('2', 'y')"); });
+    const auto rows = db->read([](Sql& sql) { return sql.query("SELECT created_on FROM employees ORDER BY emp_no"); });
+    QCOMPARE(rows.size(), size_t(2));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(QString::fromStdString(rows[0].text(0)), today);
+    QCOMPARE(QString::fromStdString(rows[1].text(0)), today);
 }
 
 QTEST_APPLESS_MAIN(TestReportsPeriod)
