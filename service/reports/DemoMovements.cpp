@@ -101,10 +101,19 @@ std::string plausibleMovementsCsv(const ReportData& data, Day from, Day to, uint
                     leave = p.end - 300 - (x >> 4) % 2100;
                 if (r >= 30 && r < 45 && i + 1 == periods.size())
                     leave = p.end + 900 + (x >> 4) % 6300;
+                // Now and then someone stays until midnight and presses
+                // again just after it: the second press is a repeat, whatever
+                // period a report starts at.
+                const bool midnight = !punctual && k % 17 == 9 && (d - from) % 9 == 4 && d < to
+                                      && i + 1 == periods.size() && p.end <= 20 * 3600;
+                if (midnight)
+                    leave = kDay - 10;
                 punch(base + in);
                 if (!punctual && x % 29 == 0)
                     punch(base + in + 15);   // pressed twice
                 punch(base + leave);
+                if (midnight)
+                    punch(base + kDay + 5);
             }
         }
     }
