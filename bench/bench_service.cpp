@@ -6,7 +6,9 @@
 // demo company, fills the branch list up to 1,000 rows, then for each case
 // forks a load generator process (keep-alive connections, one thread each)
 // that hammers the endpoint for the given time and hands its latencies back
-// through a pipe. Prints requests per second and p50 / p99 latency.
+// through a pipe. Prints requests per second, p50 / p99 latency and the
+// slowest request, for 1 and 50 clients on the service's default threads.
+// The getBranch.php rows are the 1,000-row list rate.
 
 #include "service/store/Passwords.h"
 
@@ -79,7 +81,7 @@ struct Figures {
     size_t requests = 0;
     size_t failures = 0;
     double seconds = 0;
-    double p50 = 0, p99 = 0;
+    double p50 = 0, p99 = 0, slowest = 0;
 };
 
 // Runs in the load generator process: `threads` keep-alive clients for `seconds`.
@@ -93,7 +95,7 @@ std::vector<double> generateLoad(int port, const std::string& path, int threads,
         pool.emplace_back([&, t] {
             httplib::Client cli("127.0.0.1", port);
             cli.set_keep_alive(true);
-            cli.set_read_timeout(10, 0);
+            cli.set_read_timeout(30, 0);
             while (Clock::now() < end) {
                 const auto t0 = Clock::now();
                 auto res = cli.Get(path.c_str());
@@ -167,6 +169,7 @@ Figures measure(int port, const std::string& path, int threads, double seconds)
     if (n) {
         f.p50 = lat[n / 2];
         f.p99 = lat[std::min(n - 1, static_cast<size_t>(n * 0.99))];
+        f.slowest = lat.back();
     }
     return f;
 }
@@ -216,8 +219,8 @@ int main(int argc, char** argv)
     const size_t rows = nlohmann::json::parse(all->body).size();
     printf("service on 127.0.0.1:%d, %zu branches, getBranch reply %zu bytes, %.1f s per run, %u cores\n", svc.port,
            rows, all->body.size(), seconds, std::thread::hardware_concurrency());
-    printf("%-16s %8s %10s %10s %9s %9s %8s\n", "endpoint", "clients", "requests", "req/s", "p50 ms", "p99 ms",
-           "errors");
+    printf("%-16s %8s %10s %10s %9s %9s %10s %8s\n", "endpoint", "clients", "requests", "req/s", "p50 ms",
+           "p99 ms", "slowest ms", "errors");
 
     struct Case {
         const char* name;
@@ -226,10 +229,10 @@ int main(int argc, char** argv)
     const Case cases[] = {{"getBranch.php", base + "getBranch.php" + query},
                           {"getDomains.php", base + "getDomains.php?getData=demo&dev=comp"}};
     for (const auto& c : cases) {
-        for (int clients : {1, 4}) {
+        for (int clients : {1, 50}) {
             const Figures f = measure(svc.port, c.path, clients, seconds);
-            printf("%-16s %8d %10zu %10.0f %9.3f %9.3f %8zu\n", c.name, clients, f.requests,
-                   f.requests / seconds, f.p50, f.p99, f.failures);
+            printf("%-16s %8d %10zu %10.0f %9.3f %9.3f %10.3f %8zu\n", c.name, clients, f.requests,
+                   f.requests / seconds, f.p50, f.p99, f.slowest, f.failures);
             fflush(stdout);
         }
     }

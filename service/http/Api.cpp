@@ -2,7 +2,10 @@
 
 #include "service/store/Accounts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace att::http {
@@ -125,44 +128,130 @@ Reply Router::dispatch(const Request& req) const
     return r;
 }
 
-void appendJsonString(std::string& out, const std::string& s)
+namespace {
+
+// Bytes a JSON string cannot hold as they are: controls, '"' and '\'.
+struct EscapeTable {
+    bool needs[256] = {};
+    EscapeTable()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            needs[c] = true;
+        needs[static_cast<unsigned char>('"')] = true;
+        needs[static_cast<unsigned char>('\\')] = true;
+    }
+};
+const EscapeTable escapes;
+
+// True when any of the eight bytes may need escaping (it can say yes for a
+// word that needs none; the bytes are then looked at one by one).
+inline bool wordMayNeedEscape(uint64_t w)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+    const uint64_t quote = w ^ (ones * '"'), slash = w ^ (ones * '\\');
+    const uint64_t below20 = (w - ones * 0x20) & ~w;
+    const uint64_t isQuote = (quote - ones) & ~quote;
+    const uint64_t isSlash = (slash - ones) & ~slash;
+    return ((below20 | isQuote | isSlash) & high) != 0;
+}
+
+void appendEscaped(std::string& out, unsigned char c)
 {
     static const char* hex = "0123456789abcdef";
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: {
+        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        out.append(u, 6);
+    }
+    }
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, const std::string& s)
+{
     out += '"';
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += ch;
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const char* run = p; // start of the bytes not yet copied
+    while (p < end) {
+        // Eight bytes at a time while none of them needs escaping.
+        if (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (!wordMayNeedEscape(w)) {
+                p += 8;
+                continue;
+            }
+        }
+        const char* stop = std::min(p + 8, end);
+        for (; p < stop; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (escapes.needs[c]) {
+                out.append(run, static_cast<size_t>(p - run));
+                appendEscaped(out, c);
+                run = p + 1;
             }
         }
     }
+    out.append(run, static_cast<size_t>(end - run));
     out += '"';
 }
 
-static void appendRow(std::string& out, const store::Row& r)
+namespace {
+
+// ",\"P00\":" ... ",\"P99\":", written once.
+struct RowKeys {
+    char text[100][8];
+    RowKeys()
+    {
+        for (int i = 0; i < 100; ++i) {
+            const char k[8] = {',', '"', 'P', static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10),
+                               '"', ':', 0};
+            std::memcpy(text[i], k, 8);
+        }
+    }
+};
+const RowKeys rowKeys;
+
+void appendValue(std::string& out, const store::Value& v)
+{
+    switch (v.kind()) {
+    case store::Value::Kind::Text: appendJsonString(out, v.textRef()); break;
+    case store::Value::Kind::Integer: {
+        char b[24];
+        b[0] = '"';
+        const auto r = std::to_chars(b + 1, b + sizeof b - 1, v.integer());
+        *r.ptr = '"';
+        out.append(b, static_cast<size_t>(r.ptr + 1 - b));
+        break;
+    }
+    case store::Value::Kind::Null: out += "\"\""; break;
+    default: appendJsonString(out, v.text());
+    }
+}
+
+void appendRow(std::string& out, const store::Row& r)
 {
     out += out.size() > 1 ? ",{" : "{";
     for (size_t i = 0; i < r.size(); ++i) {
-        char key[16];
-        snprintf(key, sizeof key, "\"P%02u\":", static_cast<unsigned>(i % 100));
+        // The first key goes without its comma.
+        const char* key = rowKeys.text[i % 100];
         if (i)
-            out += ',';
-        out += key;
-        appendJsonString(out, r.text(i));
+            out.append(key, 7);
+        else
+            out.append(key + 1, 6);
+        appendValue(out, r[i]);
     }
     out += '}';
 }
+
+} // namespace
 
 Reply jsonRows(const store::Rows& rows)
 {
@@ -280,30 +369,132 @@ bool decodeForm(const std::string& text, Pairs& out)
     return good;
 }
 
+static bool isSecretName(const std::string& k)
+{
+    std::string lk;
+    for (char c : k)
+        lk += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    return lk == "papi" || lk == "token" || lk.find("pass") != std::string::npos ||
+           lk.find("code") != std::string::npos;
+}
+
+// Control characters as "\xNN" so that nothing logged can start a line or
+// move the terminal; at most `max` bytes of the text are kept.
+static std::string escapedForLog(const std::string& s, size_t max)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    const size_t n = std::min(s.size(), max);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (s.size() > max)
+        out += "...";
+    return out;
+}
+
 std::string redactedQuery(const Pairs& query)
 {
     std::string out;
     for (const auto& [k, v] : query) {
         if (!out.empty())
             out += '&';
-        std::string lk;
-        for (char c : k)
-            lk += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-        const bool secret = lk == "papi" || lk == "token" || lk.find("pass") != std::string::npos ||
-                            lk.find("code") != std::string::npos;
-        std::string shown = secret ? std::string("***") : v;
-        if (shown.size() > 64)
-            shown = shown.substr(0, 64) + "...";
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20)
-                c = '?';
-        std::string key = k.size() > 64 ? k.substr(0, 64) + "..." : k;
-        for (char& c : key)
-            if (static_cast<unsigned char>(c) < 0x20)
-                c = '?';
-        out += key + "=" + shown;
+        out += escapedForLog(k, 64) + "=" + (isSecretName(k) ? std::string("***") : escapedForLog(v, 64));
     }
     return out;
+}
+
+// Every value whose name is a secret's ("...&papi=x", also inside a decoded
+// path or another value) becomes "***".
+static std::string maskedSecrets(const std::string& text)
+{
+    auto isKeyChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.' || c == '[' || c == ']';
+    };
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t eq = text.find('=', i);
+        if (eq == std::string::npos) {
+            out.append(text, i, std::string::npos);
+            break;
+        }
+        size_t k = eq;
+        while (k > i && isKeyChar(text[k - 1]))
+            --k;
+        out.append(text, i, eq + 1 - i);
+        size_t e = eq + 1;
+        while (e < text.size() && text[e] != '&' && text[e] != ';' && text[e] != '?' && text[e] != ' ' &&
+               text[e] != '=')
+            ++e;
+        if (isSecretName(text.substr(k, eq - k)) && e > eq + 1) {
+            out += "***";
+            i = e;
+        } else {
+            i = eq + 1;
+        }
+    }
+    return out;
+}
+
+static std::string percentDecodedLenient(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hexVal(s[i + 1]) >= 0 && hexVal(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexVal(s[i + 1]) * 16 + hexVal(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string redactedTarget(const std::string& target)
+{
+    const size_t qm = target.find('?');
+    std::string path = target.substr(0, qm);
+    // An encoded "?" (even encoded twice) must not hide a query from the masking.
+    for (int round = 0; round < 4; ++round) {
+        std::string d = percentDecodedLenient(path);
+        if (d == path)
+            break;
+        path = std::move(d);
+    }
+    std::string out = escapedForLog(path, 256);
+    if (qm != std::string::npos) {
+        Pairs q;
+        decodeForm(target.substr(qm + 1), q);
+        const std::string rq = redactedQuery(q);
+        if (!rq.empty())
+            out += "?" + rq;
+    }
+    return maskedSecrets(out);
+}
+
+std::string mediaType(const std::string& contentType)
+{
+    std::string t = contentType.substr(0, contentType.find(';'));
+    size_t b = 0, e = t.size();
+    while (b < e && (t[b] == ' ' || t[b] == '\t'))
+        ++b;
+    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t'))
+        --e;
+    t = t.substr(b, e - b);
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return t;
 }
 
 } // namespace att::http

@@ -53,6 +53,8 @@ struct Request {
     Pairs query;            // decoded query fields, in order
     Pairs form;             // decoded form body fields (POST), in order
     std::string remoteAddr;
+    std::string body;        // the raw body as it arrived
+    std::string contentType; // its Content-Type header ("" when missing)
     bool malformed = false; // a bad %-escape or a value that is not UTF-8
 
     // First value of the field: the form first, then the query.
@@ -152,8 +154,16 @@ bool isValidUtf8(const std::string& s);
 // Characters as the client's boxes count them (UTF-16 code units).
 size_t utf16Length(const std::string& s);
 
-// The query of a request for the log: secrets replaced by "***".
+// The query of a request for the log: secrets replaced by "***", control
+// characters escaped.
 std::string redactedQuery(const Pairs& query);
+// A raw request target for the log: the path decoded, secrets replaced by
+// "***" wherever a secret's name is followed by "=" (also when the "?" itself
+// came percent-encoded), control characters escaped, long parts cut.
+std::string redactedTarget(const std::string& target);
+// The media type of a Content-Type value, lower case, without parameters
+// ("Image/PNG; q=1" -> "image/png").
+std::string mediaType(const std::string& contentType);
 
 // Runs the HTTP(S) server until SIGINT/SIGTERM. Returns the exit code.
 int runServer(ServiceContext& ctx);

@@ -1,39 +1,115 @@
 // The HTTP(S) front: every request below /api/ATT_API/ is decoded into a
 // Request, answered by the Router and logged on one line without secrets.
+// Connections are served by the event-driven EventServer, so idle keep-alive
+// connections and slow senders never hold a request thread.
 
 #include "service/http/Api.h"
+#include "service/http/EventServer.h"
 
-#include <httplib.h>
+#include <malloc.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 
 namespace att::http {
 
 namespace {
 
+const std::string apiPrefix = "/api/ATT_API/";
+constexpr size_t imageBodyLimit = 3u << 20;
+constexpr size_t bodyLimit = 1u << 20;
+
 std::mutex logMutex;
 
-void logLine(const Request& req, const Reply& r, double ms)
+void logLine(const std::string& remote, const std::string& method, const std::string& target, int status,
+             size_t bytes, double ms)
 {
     char when[32];
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&t, &tm);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::string q = redactedQuery(req.query);
+    std::string shown = redactedTarget(target);
+    if (shown.rfind(apiPrefix, 0) == 0)
+        shown.erase(0, apiPrefix.size());
+    // Only methods made of letters reach this far unescaped.
+    std::string m = method.substr(0, 16);
+    for (char& c : m)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            c = '?';
     char tail[96];
-    snprintf(tail, sizeof tail, " %d %zuB %.1fms\n", r.status, r.body.size(), ms);
-    std::string line = std::string(when) + " " + req.remoteAddr + " " + req.method + " " + req.endpoint +
-                       (q.empty() ? "" : "?" + q) + tail;
+    snprintf(tail, sizeof tail, " %d %zuB %.1fms\n", status, bytes, ms);
+    std::string line = std::string(when) + " " + remote + " " + m + " " + shown + tail;
     std::lock_guard<std::mutex> g(logMutex);
     fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX escapes of a path decoded ("+" stays); false on a broken escape.
+bool decodePath(const std::string& in, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out += in[i];
+            continue;
+        }
+        if (i + 2 >= in.size() || hexDigit(in[i + 1]) < 0 || hexDigit(in[i + 2]) < 0)
+            return false;
+        out += static_cast<char>(hexDigit(in[i + 1]) * 16 + hexDigit(in[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const size_t qm = h.target.find('?');
+    const std::string path = h.target.substr(0, qm);
+    HttpResponse res;
+    if (path.rfind(apiPrefix, 0) != 0 || path.size() == apiPrefix.size()) {
+        res.status = 404;
+        res.body = word::errorEndpoint;
+    } else {
+        Request req;
+        req.method = h.method;
+        req.remoteAddr = h.remoteAddr;
+        if (!decodePath(path.substr(apiPrefix.size()), req.endpoint) || !isValidUtf8(req.endpoint))
+            req.malformed = true;
+        if (qm != std::string::npos && !decodeForm(h.target.substr(qm + 1), req.query))
+            req.malformed = true;
+        req.contentType = h.contentType;
+        if (h.method == "POST") {
+            const std::string mt = mediaType(h.contentType);
+            if ((mt.empty() || mt == "application/x-www-form-urlencoded") && !decodeForm(h.body, req.form))
+                req.malformed = true;
+        }
+        req.body = std::move(h.body);
+        Reply r = router.dispatch(req);
+        res.status = r.status;
+        res.contentType = std::move(r.contentType);
+        res.body = std::move(r.body);
+    }
+    if (!quiet) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        logLine(h.remoteAddr, h.method, h.target, res.status, res.body.size(), ms);
+    }
+    return res;
 }
 
 } // namespace
@@ -52,106 +128,49 @@ int runServer(ServiceContext& ctx)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<httplib::Server> svr;
-    if (!cfg.tlsCert.empty() || !cfg.tlsKey.empty()) {
-        if (cfg.tlsCert.empty() || cfg.tlsKey.empty()) {
-            std::cerr << "attendance-service: --tls-cert and --tls-key go together" << std::endl;
-            return 2;
-        }
-        svr = std::make_unique<httplib::SSLServer>(cfg.tlsCert.c_str(), cfg.tlsKey.c_str());
-        if (!svr->is_valid()) {
-            std::cerr << "attendance-service: cannot load the certificate or key" << std::endl;
-            return 2;
-        }
-    } else {
-        svr = std::make_unique<httplib::Server>();
+    if (cfg.tlsCert.empty() != cfg.tlsKey.empty()) {
+        std::cerr << "attendance-service: --tls-cert and --tls-key go together" << std::endl;
+        return 2;
     }
-    const int threads = cfg.threads > 0 ? cfg.threads : 8;
-    svr->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    svr->set_payload_max_length(1 << 20);
-    svr->set_read_timeout(10, 0);
-    svr->set_write_timeout(10, 0);
-    svr->set_keep_alive_max_count(1000);
-    // An idle keep-alive connection is held this long; it also bounds how long
-    // a stop waits for the request threads.
-    svr->set_keep_alive_timeout(2);
-    // Headers and body go out in separate writes; without this a small reply
-    // waits for the peer's delayed acknowledgement (about 40 ms).
-    svr->set_tcp_nodelay(true);
+    // Reply buffers of a megabyte and more get their own mappings, which go
+    // back to the system as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
+    EventServerOptions opt;
+    opt.host = cfg.host;
+    opt.port = cfg.port;
+    opt.tlsCert = cfg.tlsCert;
+    opt.tlsKey = cfg.tlsKey;
+    opt.workers = cfg.threads > 0 ? cfg.threads : 8;
+    opt.bodyLimit = [](const std::string& contentType) {
+        const std::string mt = mediaType(contentType);
+        return mt == "image/png" || mt == "image/jpeg" ? imageBodyLimit : bodyLimit;
+    };
     const bool quiet = cfg.quiet;
-    auto handle = [&router, quiet](const httplib::Request& hreq, httplib::Response& res) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Request req;
-        req.method = hreq.method;
-        req.remoteAddr = hreq.remote_addr;
-        req.endpoint = hreq.matches.size() > 1 ? std::string(hreq.matches[1]) : std::string();
-        const size_t qm = hreq.target.find('?');
-        if (qm != std::string::npos && !decodeForm(hreq.target.substr(qm + 1), req.query))
-            req.malformed = true;
-        if (hreq.method == "POST") {
-            const std::string ct = hreq.get_header_value("Content-Type");
-            if ((ct.empty() || ct.rfind("application/x-www-form-urlencoded", 0) == 0) &&
-                !decodeForm(hreq.body, req.form))
-                req.malformed = true;
-        }
-        if (!isValidUtf8(req.endpoint))
-            req.malformed = true;
-        Reply r = router.dispatch(req);
-        if (!quiet) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            logLine(req, r, ms);
-        }
-        // A report reply can be megabytes: hand the body over instead of copying it.
-        res.status = r.status;
-        res.set_header("Content-Type", r.contentType);
-        res.body = std::move(r.body);
-    };
-    auto unknown = [quiet](const httplib::Request& hreq, httplib::Response& res) {
-        res.status = 404;
-        res.set_content(word::errorEndpoint, "text/plain; charset=utf-8");
-        if (!quiet) {
-            Request req;
-            req.method = hreq.method;
-            req.endpoint = hreq.path.substr(0, 128);
-            req.remoteAddr = hreq.remote_addr;
-            logLine(req, Reply::text(word::errorEndpoint), 0);
-        }
-    };
-    svr->Get(R"(/api/ATT_API/(.+))", handle);
-    svr->Post(R"(/api/ATT_API/(.+))", handle);
-    svr->Get(R"(.*)", unknown);
-    svr->Post(R"(.*)", unknown);
-
-    int port = cfg.port;
-    if (port == 0) {
-        port = svr->bind_to_any_port(cfg.host);
-        if (port <= 0) {
-            std::cerr << "attendance-service: cannot listen on " << cfg.host << std::endl;
-            return 2;
-        }
-    } else if (!svr->bind_to_port(cfg.host, port)) {
-        std::cerr << "attendance-service: cannot listen on " << cfg.host << ":" << port << std::endl;
+    if (!quiet)
+        opt.onRefused = [](const HttpRequest& h, int status) {
+            logLine(h.remoteAddr, h.method, h.target, status, 0, 0);
+        };
+    // Shared with the signal thread, which may outlive this function.
+    auto server = std::make_shared<EventServer>(
+        opt, [&router, quiet](HttpRequest& h) { return answer(router, quiet, h); });
+    std::string error;
+    if (!server->listen(error)) {
+        std::cerr << "attendance-service: " << error << std::endl;
         return 2;
     }
 
-    httplib::Server* raw = svr.get();
-    std::thread([stopSignals, raw]() mutable {
+    std::thread([stopSignals, server]() mutable {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        // A stop asked for before the accept loop has started would be lost: wait (briefly)
-        // until the loop runs.
-        for (int i = 0; i < 500 && !raw->is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        raw->stop();
+        server->stop();
     }).detach();
 
     const bool tls = !cfg.tlsCert.empty();
     std::printf("attendance-service listening on %s://%s:%d/api/ATT_API/\n", tls ? "https" : "http",
-                cfg.host.c_str(), port);
+                cfg.host.c_str(), server->port());
     std::fflush(stdout);
-    const bool ok = svr->listen_after_bind();
+    const bool ok = server->run();
     std::cerr << "attendance-service stopped" << std::endl;
     return ok ? 0 : 1;
 }

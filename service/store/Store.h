@@ -64,6 +64,8 @@ public:
     int64_t integer() const;      // text is parsed; NULL gives 0
     double real() const;          // text is parsed; NULL gives 0
     std::string text() const;     // integers and reals are written out; NULL gives ""
+    // The stored text of a text value, without a copy ("" for other kinds).
+    const std::string& textRef() const { return s_; }
 
 private:
     Kind kind_ = Kind::Null;
