@@ -41,11 +41,14 @@ void usage(std::ostream& out)
            "  --tls-cert FILE            serve HTTPS with this PEM certificate (needs --tls-key)\n"
            "  --tls-key FILE             private key of the certificate\n"
            "  --seed-demo                create the demo company (domain \"demo\") when missing\n"
-           "  --demo-password TEXT       password of the demo user \"admin\" (default demo1234)\n"
+           "  --demo-password-file FILE  password of the demo user \"admin\": the file's first line\n"
+           "                             (else $ATT_DEMO_PASSWORD, else demo1234)\n"
+           "  --demo-password TEXT       the same on the command line (other users can see it there)\n"
            "  --session-timeout SECONDS  idle time after which a token expires (default 28800)\n"
            "  --min-client-version V     older clients are told \"new_version\" (default 1.0.0)\n"
            "  --login-attempts N         failed logins in a row before a user is locked (default 5)\n"
            "  --login-lock SECONDS       how long the lock lasts (default 300)\n"
+           "  --max-sessions N           live sessions per user; a new login ends the oldest (default 10)\n"
            "  --threads N                request threads (default 8)\n"
            "  --quiet                    no request log on standard error\n"
            "  --smtp-url URL             send e-mail codes through this SMTP server (smtp://host:587 or\n"
@@ -86,6 +89,9 @@ int main(int argc, char** argv)
     att::http::Config cfg;
     cfg.dataDir = att::store::defaultDataDir();
     std::string smtpPasswordFile;
+    // The demo password stays out of the process list: a file or the environment.
+    if (const char* env = std::getenv("ATT_DEMO_PASSWORD"); env && *env)
+        cfg.demoPassword = env;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -128,6 +134,21 @@ int main(int argc, char** argv)
             cfg.seedDemo = true;
         } else if (a == "--demo-password") {
             cfg.demoPassword = value("--demo-password");
+        } else if (a == "--demo-password-file") {
+            const char* path = value("--demo-password-file");
+            std::ifstream in(path);
+            std::string line;
+            if (!in || !std::getline(in, line)) {
+                std::cerr << "attendance-service: cannot read the demo password from " << path << std::endl;
+                return 2;
+            }
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty()) {
+                std::cerr << "attendance-service: the demo password file " << path << " is empty" << std::endl;
+                return 2;
+            }
+            cfg.demoPassword = line;
         } else if (a == "--session-timeout") {
             cfg.sessionTimeout = number("--session-timeout", 1, 366LL * 24 * 3600);
         } else if (a == "--min-client-version") {
@@ -136,6 +157,8 @@ int main(int argc, char** argv)
             cfg.loginAttempts = static_cast<int>(number("--login-attempts", 1, 1000));
         } else if (a == "--login-lock") {
             cfg.loginLockSeconds = number("--login-lock", 0, 7LL * 24 * 3600);
+        } else if (a == "--max-sessions") {
+            cfg.maxSessions = static_cast<int>(number("--max-sessions", 1, 1000));
         } else if (a == "--threads") {
             cfg.threads = static_cast<int>(number("--threads", 1, 256));
         } else if (a == "--quiet") {

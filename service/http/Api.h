@@ -86,6 +86,7 @@ struct Config {
     std::string minClientVersion = "1.0.0";
     int loginAttempts = 5;              // failed logins in a row before the lock
     int64_t loginLockSeconds = 300;
+    int maxSessions = 10;               // live sessions per user; a new one ends the oldest
     bool quiet = false;                 // no request log
     int threads = 8;
     // Mail of the e-mail codes: files in <dataDir>/outbox unless smtpUrl is set.

@@ -103,7 +103,7 @@ struct Conn {
     uint32_t tlsWant = 0;       // EPOLLIN/EPOLLOUT a TLS call is waiting for
     std::string remote;
 
-    enum class St { Reading, Working, Writing } st = St::Reading;
+    enum class St { Reading, Working, Writing, Draining } st = St::Reading;
     std::string in;
     bool started = false;       // bytes of a request (or the handshake) have arrived
     bool headDone = false;
@@ -326,6 +326,8 @@ struct EventServer::Impl {
             want = EPOLLIN | (c.outputPending() || c.tlsWant == EPOLLOUT ? uint32_t(EPOLLOUT) : 0u);
         else if (c.st == Conn::St::Writing)
             want = EPOLLOUT | (c.tlsWant == EPOLLIN ? uint32_t(EPOLLIN) : 0u);
+        else if (c.st == Conn::St::Draining)
+            want = EPOLLIN;
         if (want == c.events)
             return;
         epoll_event ev{};
@@ -784,6 +786,18 @@ struct EventServer::Impl {
             if (!writeOut(c, now))
                 return;
             break;
+        case Conn::St::Draining: {
+            // What the peer still sends is read and dropped until it closes.
+            char buf[readChunk];
+            ssize_t r;
+            while ((r = readSome(c, buf, sizeof buf)) > 0) {
+            }
+            if (r < 0) {
+                closeConn(id);
+                return;
+            }
+            break;
+        }
         }
         setEvents(c);
     }
@@ -808,8 +822,18 @@ struct EventServer::Impl {
         if (large)
             trimDue = true;
         if (c.closeAfterWrite) {
-            closeConn(c.id);
-            return false;
+            if (c.ssl) {
+                closeConn(c.id);
+                return false;
+            }
+            // Closing with unread bytes would reset the connection and could
+            // destroy the answer before the peer reads it: end our side, then
+            // drop what still comes for a short while.
+            ::shutdown(c.fd, SHUT_WR);
+            c.in.clear();
+            c.st = Conn::St::Draining;
+            c.lastProgress = now;
+            return true;
         }
         c.st = Conn::St::Reading;
         c.idleSince = now;
@@ -862,6 +886,8 @@ struct EventServer::Impl {
                 else if (!c->started && !c->outputPending() && now - c->idleSince >= Ms(opt.idleTimeoutMs))
                     expired.push_back(id);
             } else if (c->st == Conn::St::Writing && now - c->lastProgress >= Ms(opt.writeStallMs)) {
+                expired.push_back(id);
+            } else if (c->st == Conn::St::Draining && now - c->lastProgress >= Ms(2000)) {
                 expired.push_back(id);
             }
         }

@@ -1,11 +1,13 @@
-// Domain lookup, login and the service clock.
+// Domain lookup, login, logout and the service clock.
 
 #include "service/http/Fields.h"
+#include "service/http/LoginThrottle.h"
 #include "service/http/Routes.h"
 #include "service/store/Accounts.h"
 #include "service/store/Passwords.h"
 
 #include <ctime>
+#include <memory>
 #include <sstream>
 
 namespace att::http {
@@ -56,15 +58,15 @@ static Reply getDomains(ServiceContext& ctx, const Request& req)
     return Reply::json(j);
 }
 
-// A hash to verify against when the user does not exist, so that unknown
-// and known user names take the same time.
+// A hash to check against when the user does not exist, made with the same
+// settings as new hashes, so that unknown and known user names take the same time.
 static const std::string& dummyHash()
 {
     static const std::string h = store::hashPasswordDigest(store::md5Hex("no such user"));
     return h;
 }
 
-static Reply login(ServiceContext& ctx, const Request& req)
+static Reply login(ServiceContext& ctx, LoginThrottle& throttle, const Request& req)
 {
     const Config& cfg = ctx.config;
     const std::string* action = req.formParam("action");
@@ -88,27 +90,36 @@ static Reply login(ServiceContext& ctx, const Request& req)
         return Reply::text(word::errorLogin);
 
     const int64_t now = ctx.now();
+    // Lock check and count in one step, before anything is looked at.
+    const bool admitted = throttle.admit(company->dbName, *user, req.remoteAddr, now);
     auto u = cdb->read([&](store::Sql& sql) { return store::userByName(sql, *user); });
-    if (!u) {
-        store::verifyPasswordDigest(dummyHash(), *pass);
+    // Exactly one password check on every path (unknown, locked, wrong, right),
+    // so the time of a refusal tells nothing.
+    const bool right = store::verifyPasswordDigest(u ? u->passHash : dummyHash(), *pass) && u;
+    if (!admitted)
+        return Reply::text(word::errorLogin);
+    if (!right) {
+        throttle.failed(company->dbName, *user, req.remoteAddr, now);
         return Reply::text(word::errorLogin);
     }
-    if (u->lockedUntil > now)
-        return Reply::text(word::errorLogin);
-    if (!store::verifyPasswordDigest(u->passHash, *pass)) {
-        cdb->write([&](store::Sql& sql) {
-            store::recordLoginFailure(sql, u->id, cfg.loginAttempts, cfg.loginLockSeconds, now);
-        });
-        return Reply::text(word::errorLogin);
-    }
+    throttle.succeeded(company->dbName, *user, req.remoteAddr);
     if (u->status != 0)
         return Reply::text(word::errorBanned);
+
+    // A hash made with older settings is replaced now that the password is known right.
+    std::string upgraded;
+    if (store::passwordHashNeedsUpgrade(u->passHash))
+        upgraded = store::hashPasswordDigest(*pass);
 
     const std::string devKind = (dev && !dev->empty() && dev->size() <= 20) ? *dev : std::string("comp");
     const std::string token = cdb->write([&](store::Sql& sql) {
         store::recordLoginSuccess(sql, u->id);
+        if (!upgraded.empty())
+            store::replacePasswordHash(sql, u->id, u->passHash, upgraded);
         store::purgeSessions(sql, now);
-        return store::createSession(sql, u->id, devKind, now, cfg.sessionTimeout);
+        std::string t = store::createSession(sql, u->id, devKind, now, cfg.sessionTimeout);
+        store::limitSessions(sql, u->id, cfg.maxSessions);
+        return t;
     });
     nlohmann::json j = {{"P00", std::to_string(u->id)},
                         {"P01", u->username},
@@ -122,6 +133,14 @@ static Reply login(ServiceContext& ctx, const Request& req)
                         {"P09", std::to_string(u->status)},
                         {"P10", std::to_string(u->empId)}};
     return Reply::json(j);
+}
+
+// Ends the token the request came with.
+static Reply logout(const Request& req, const Session& s)
+{
+    const std::string* papi = req.queryParam("papi");
+    s.db->write([&](store::Sql& sql) { store::endSession(sql, *papi); });
+    return Reply::text(word::ok);
 }
 
 static Reply localDateTime()
@@ -138,8 +157,11 @@ static Reply localDateTime()
 void registerSessionRoutes(Router& r)
 {
     ServiceContext* ctx = &r.context();
+    auto throttle = std::make_shared<LoginThrottle>(ctx->config.loginAttempts, ctx->config.loginLockSeconds);
+    dummyHash(); // made now, so the first unknown name is not slower than the rest
     r.get("getDomains.php", [ctx](const Request& q) { return getDomains(*ctx, q); });
-    r.post("Login.php", [ctx](const Request& q) { return login(*ctx, q); });
+    r.post("Login.php", [ctx, throttle](const Request& q) { return login(*ctx, *throttle, q); });
+    r.getAuth("Logout.php", logout);
     r.get("getLocaldatetime.php", [](const Request&) { return localDateTime(); });
 }
 

@@ -75,6 +75,23 @@ std::string createSession(Sql& sql, int64_t userId, const std::string& dev, int6
     return token;
 }
 
+void limitSessions(Sql& sql, int64_t userId, int keep)
+{
+    sql.exec("DELETE FROM sessions WHERE user_id = ? AND rowid NOT IN (SELECT rowid FROM sessions WHERE user_id = ? "
+             "ORDER BY created_at DESC, rowid DESC LIMIT ?)",
+             {userId, userId, std::max(1, keep)});
+}
+
+void endSession(Sql& sql, const std::string& token)
+{
+    sql.exec("DELETE FROM sessions WHERE token_hash = ?", {tokenHash(token)});
+}
+
+void replacePasswordHash(Sql& sql, int64_t userId, const std::string& oldHash, const std::string& newHash)
+{
+    sql.exec("UPDATE users SET pass_hash = ? WHERE id = ? AND pass_hash = ?", {newHash, userId, oldHash});
+}
+
 SessionCheck checkSession(Sql& sql, int64_t userId, const std::string& token, const std::string& dev,
                           int64_t now, int64_t timeout)
 {

@@ -36,6 +36,13 @@ void recordLoginSuccess(Sql& sql, int64_t userId);
 // A new token for the user on device kind dev; only its hash is stored.
 std::string createSession(Sql& sql, int64_t userId, const std::string& dev, int64_t now, int64_t timeout);
 
+// Keeps the user's `keep` newest sessions and ends the older ones.
+void limitSessions(Sql& sql, int64_t userId, int keep);
+// Ends the session of the token (logout).
+void endSession(Sql& sql, const std::string& token);
+// Replaces the stored hash, unless it changed since it was read as oldHash.
+void replacePasswordHash(Sql& sql, int64_t userId, const std::string& oldHash, const std::string& newHash);
+
 enum class SessionCheck { Valid, ValidNeedsRefresh, Invalid };
 // The token must belong to userId, be for dev and not be expired; the user
 // must still be active.

@@ -5,8 +5,11 @@
 #include <openssl/evp.h>
 #include <sodium.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace att::store {
 
@@ -82,12 +85,60 @@ std::string clientPasswordDigest(const std::string& utf8Password)
     return md5Hex(md5Hex(stringToHex(utf8Password)));
 }
 
+namespace {
+
+// Argon2id at the cost current guidance gives for interactive logins:
+// 19 MiB of memory, two passes.
+constexpr unsigned long long hashPasses = 2;
+constexpr size_t hashMemory = 19u << 20;
+
+// Only a few hashes run at once (each holds its memory while it runs), so a
+// burst of logins waits its turn instead of exhausting memory.
+class HashSlots {
+public:
+    HashSlots() : free_(std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 4)) {}
+    void take()
+    {
+        std::unique_lock<std::mutex> g(m_);
+        cv_.wait(g, [this] { return free_ > 0; });
+        --free_;
+    }
+    void give()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            ++free_;
+        }
+        cv_.notify_one();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int free_;
+};
+
+struct HashSlot {
+    static HashSlots& slots()
+    {
+        static HashSlots s;
+        return s;
+    }
+    HashSlot() { slots().take(); }
+    ~HashSlot() { slots().give(); }
+    HashSlot(const HashSlot&) = delete;
+    HashSlot& operator=(const HashSlot&) = delete;
+};
+
+} // namespace
+
 std::string hashPasswordDigest(const std::string& digest)
 {
     ensureSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, digest.data(), digest.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    HashSlot slot;
+    if (crypto_pwhash_str_alg(out, digest.data(), digest.size(), hashPasses, hashMemory,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw StoreError("password hashing ran out of memory");
     return out;
 }
@@ -97,7 +148,14 @@ bool verifyPasswordDigest(const std::string& hash, const std::string& digest)
     ensureSodium();
     if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
+    HashSlot slot;
     return crypto_pwhash_str_verify(hash.c_str(), digest.data(), digest.size()) == 0;
+}
+
+bool passwordHashNeedsUpgrade(const std::string& hash)
+{
+    ensureSodium();
+    return crypto_pwhash_str_needs_rehash(hash.c_str(), hashPasses, hashMemory) != 0;
 }
 
 std::string newToken()

@@ -18,9 +18,14 @@ std::string md5Hex(const std::string& bytes);
 // What the client sends for a password typed as utf8Password.
 std::string clientPasswordDigest(const std::string& utf8Password);
 
-// Argon2id (libsodium, interactive limits) of the client digest.
+// Argon2id (libsodium; 19 MiB, two passes) of the client digest. Only a few
+// hashes or checks run at once; more wait for a free slot.
 std::string hashPasswordDigest(const std::string& digest);
+// Checks against any Argon2 hash libsodium wrote, older costs included.
 bool verifyPasswordDigest(const std::string& hash, const std::string& digest);
+// True when the hash was made with other settings than hashPasswordDigest's
+// (it is replaced at the next successful login).
+bool passwordHashNeedsUpgrade(const std::string& hash);
 
 // A new session token: 32 random bytes as 64 lower-case hexadecimal digits.
 std::string newToken();

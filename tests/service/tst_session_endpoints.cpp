@@ -240,13 +240,14 @@ private slots:
         QVERIFY(!log.contains("demo1234"));
     }
 
-    // Line breaks sent in a field name cannot start a forged line of the log.
+    // Line breaks sent in a field name cannot start a forged line of the log:
+    // control characters are written as \xNN.
     void requestLogKeepsOneLinePerRequest()
     {
         QVERIFY(svc->get("getLocaldatetime.php?a%0A2026-01-01T00:00:00Z%2010.0.0.9%20GET%20forged=1&b=x%0Dy")
                     .contains("time"));
         const QString log = svc->log();
-        QVERIFY2(log.contains("GET getLocaldatetime.php?a?2026-01-01T00:00:00Z 10.0.0.9 GET forged=1&b=x?y 200"),
+        QVERIFY2(log.contains("GET getLocaldatetime.php?a\\x0a2026-01-01T00:00:00Z 10.0.0.9 GET forged=1&b=x\\x0dy 200"),
                  qPrintable(log.right(400)));
         QVERIFY(!log.contains("\n2026-01-01T00:00:00Z"));
     }
