@@ -299,6 +299,29 @@ private slots:
         QVERIFY(!QDir(viaSmtp.dataDir() + "/outbox").exists());
     }
 
+    void mailOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password file missing") << QStringList{"--smtp-url", "smtp://127.0.0.1:25", "--smtp-password-file",
+                                                              "/nonexistent/secret"}
+                                               << "cannot read the SMTP password";
+        QTest::newRow("not smtp") << QStringList{"--smtp-url", "http://mail.example.com"} << "--smtp-url wants";
+        QTest::newRow("bad sender") << QStringList{"--mail-from", "a b@c"} << "--mail-from wants";
+        QTest::newRow("no password option") << QStringList{"--smtp-password", "x"} << "unknown option --smtp-password";
+    }
+    void mailOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir d;
+        QProcess p;
+        p.start(ServiceLauncher::executable(), QStringList{"--listen", "127.0.0.1:0", "--data", d.path()} + args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(message), qPrintable(message));
+    }
+
     void mailPieces()
     {
         using namespace att::mail;
