@@ -156,6 +156,34 @@ std::string collision(const std::vector<store::Company>& all, int64_t self, cons
     return {};
 }
 
+// An unverified registration whose code nobody asked for in a day no longer holds its
+// domain, e-mail and mobile: it is removed when a new registration wants one of them.
+void dropStaleRegistrations(Accounts& a, const std::string& domain, const std::string& email,
+                            const std::string& mobile, int64_t now)
+{
+    const int64_t day = 24 * 3600;
+    const std::string d = lowerAscii(domain), e = lowerAscii(email);
+    for (const auto& c : a.ctx.store.companies()) {
+        if (c.state != store::CompanyState::Unverified || c.createdAt > now - day)
+            continue;
+        if (lowerAscii(c.domain) != d && lowerAscii(c.email) != e && c.mobile != mobile && c.mobile != domain &&
+            lowerAscii(c.domain) != lowerAscii(mobile))
+            continue;
+        bool stale = false;
+        if (auto db = a.ctx.store.company(c.dbName)) {
+            stale = db->read([&](store::Sql& sql) {
+                auto last = sql.scalar("SELECT max(created_at) FROM account_codes");
+                return !last || last->isNull() || last->integer() <= now - day;
+            });
+        }
+        if (stale) {
+            std::fprintf(stderr, "attendance-service: unverified registration of %s removed after a day\n",
+                         c.domain.c_str());
+            a.ctx.store.removeCompany(c.dbName);
+        }
+    }
+}
+
 Reply registerCompany(Accounts& a, const Request& q)
 {
     const std::string* action = q.formParam("action");
@@ -182,6 +210,7 @@ Reply registerCompany(Accounts& a, const Request& q)
     if (!ok)
         return Reply::text(word::errorData);
 
+    dropStaleRegistrations(a, *domain, *email, *mobile, a.ctx.now());
     std::string clash = collision(a.ctx.store.companies(), 0, *domain, *email, *mobile);
     if (!clash.empty())
         return Reply::text(clash);

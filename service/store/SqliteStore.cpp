@@ -365,7 +365,7 @@ public:
     {
         if (key.empty())
             return std::nullopt;
-        return one("SELECT id, domain, db_name, state, email, mobile FROM companies "
+        return one("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies "
                    "WHERE lower(domain) = ? OR (email <> '' AND lower(email) = ?) OR (mobile <> '' AND mobile = ?) "
                    "ORDER BY (lower(domain) = ?) DESC, id LIMIT 1",
                    {lowerAscii(key), lowerAscii(key), key, lowerAscii(key)});
@@ -379,7 +379,7 @@ public:
             if (it != byDb_.end())
                 return it->second;
         }
-        auto c = one("SELECT id, domain, db_name, state, email, mobile FROM companies WHERE db_name = ?", {dbName});
+        auto c = one("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies WHERE db_name = ?", {dbName});
         if (c) {
             std::lock_guard<std::mutex> g(m_);
             byDb_[dbName] = *c;
@@ -391,7 +391,7 @@ public:
     {
         std::lock_guard<std::mutex> g(catalogMutex_);
         std::vector<Company> out;
-        for (const auto& r : catalog_->query("SELECT id, domain, db_name, state, email, mobile FROM companies ORDER BY id", {}))
+        for (const auto& r : catalog_->query("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies ORDER BY id", {}))
             out.push_back(toCompany(r));
         return out;
     }
@@ -500,6 +500,7 @@ private:
         c.state = stateFromName(r.text(3));
         c.email = r.text(4);
         c.mobile = r.text(5);
+        c.createdAt = r.integer(6);
         return c;
     }
 

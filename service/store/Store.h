@@ -153,6 +153,7 @@ struct Company {
     CompanyState state = CompanyState::Unverified;
     std::string email;
     std::string mobile;
+    int64_t createdAt = 0; // unix seconds
 };
 
 class Store {

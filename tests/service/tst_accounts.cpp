@@ -7,6 +7,9 @@
 #include "tests/common/SmtpSink.h"
 
 #include "service/mail/Mail.h"
+#include "service/store/Store.h"
+
+#include <sqlite3.h>
 
 #include <QTcpServer>
 #include <QThread>
@@ -68,6 +71,18 @@ private slots:
     {
         QVERIFY(!ServiceLauncher::executable().isEmpty());
         svc = std::make_unique<ServiceLauncher>(ServiceLauncher::Options{true, {}});
+        {
+            // Two registrations never verified: one two days old, one just made.
+            auto store = att::store::openSqliteStore(svc->dataDir().toStdString());
+            store->createCompany("stale-co", att::store::CompanyState::Unverified, "stale@x.example", "0550000999");
+            store->createCompany("fresh-co", att::store::CompanyState::Unverified, "fresh@x.example", "0550000888");
+        }
+        sqlite3* cat = nullptr;
+        QCOMPARE(sqlite3_open((svc->dataDir() + "/catalog.db").toUtf8().constData(), &cat), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(cat, "UPDATE companies SET created_at = created_at - 2 * 86400 WHERE domain = 'stale-co'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(cat);
         QVERIFY2(svc->start(), qPrintable(svc->log()));
         mail = std::make_unique<MailReader>(svc->dataDir() + "/outbox");
         secrets << first.pass << hexText(first.pass);
@@ -132,6 +147,24 @@ private slots:
         QVERIFY(mail->fresh().isEmpty());
         // Nothing was left behind.
         QCOMPARE(QString::fromUtf8(svc->get("getDomains.php?getData=other-co&dev=comp")), QString("not_found"));
+    }
+
+    void aStaleRegistrationGivesWay()
+    {
+        Registration r;
+        r.domain = "fresh-co";
+        r.email = "new@fresh.example";
+        r.mobile = "0551234000";
+        QCOMPARE(reg(*svc, r), QString("error_domain"));
+        r.domain = "STALE-co";
+        r.email = "fresh@x.example";
+        QCOMPARE(reg(*svc, r), QString("error_email"));
+        r.email = "stale@x.example";
+        const QString id = reg(*svc, r);
+        QVERIFY2(QRegularExpression("^\\d+$").match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(onlyMessage().to, r.email);
+        QCOMPARE(object(svc->get("getDomains.php?getData=stale-co&dev=comp")).value("P00").toString(), id);
+        QVERIFY(svc->log().contains("unverified registration of stale-co removed"));
     }
 
     void resendIsThrottled()
