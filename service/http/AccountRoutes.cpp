@@ -218,7 +218,11 @@ Reply registerCompany(Accounts& a, const Request& q)
     try {
         c = a.ctx.store.createCompany(*domain, store::CompanyState::Unverified, *email, *mobile);
     } catch (const store::StoreError&) {
-        return Reply::text(w::errorDomain);
+        // Taken in the meantime; any other storage failure is the server's.
+        auto taken = a.ctx.store.findCompany(*domain);
+        if (taken && lowerAscii(taken->domain) == lowerAscii(*domain))
+            return Reply::text(w::errorDomain);
+        throw;
     }
     // Two registrations racing for one e-mail or mobile: the later one withdraws.
     clash = collision(a.ctx.store.companies(), c.id, *domain, *email, *mobile);
