@@ -169,6 +169,47 @@ private slots:
         QVERIFY(db()->sessionQuery() != oldSession);
     }
 
+    void verifyLaterThroughTheDomainLookup()
+    {
+        const QString email = QStringLiteral("later@x.example");
+        Windows::main()->hide();
+        db()->show();
+        db()->sBitBtn1->click();
+        reg()->EDT01->setText(QStringLiteral("Huda"));
+        reg()->EDT02->setText(QStringLiteral("Nasser"));
+        reg()->EDT03->setText(QStringLiteral("Later Company"));
+        reg()->EDT04->setCurrentIndex(3);
+        reg()->EDT05->setText(QStringLiteral("Kuwait"));
+        reg()->EDT06->setText(QStringLiteral("13001"));
+        reg()->EDT07->setText(QStringLiteral("Gulf Road 8"));
+        reg()->BtnSend->click();
+        reg()->EDT08->setText(QStringLiteral("later-co"));
+        reg()->EDT11->setText(QStringLiteral("huda01"));
+        reg()->EDT09->setText(QStringLiteral("0557770000"));
+        reg()->EDT10->setText(email);
+        reg()->EDT12->setText(QStringLiteral("huda123"));
+        reg()->EDT13->setText(QStringLiteral("huda123"));
+        reg()->sbtbtn4->click();
+        QTRY_COMPARE_WITH_TIMEOUT(reg()->pages->currentWidget(), reg()->PnlOTP, 15000);
+        const QString id = reg()->RegID;
+        const QString code = nextCode(email);
+        QVERIFY(!code.isEmpty());
+        secrets << code;
+        // Closed before the code was entered: the domain lookup brings the code page back.
+        reg()->close();
+        db()->EDDomain->setText(QStringLiteral("later-co"));
+        db()->btn1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(reg()->isVisible(), 10000);
+        QCOMPARE(reg()->pages->currentWidget(), reg()->PnlOTP);
+        QCOMPARE(reg()->EDT10->text(), email);
+        QCOMPARE(db()->ACId, id);
+        typeCode(reg()->codes, code);
+        QTRY_VERIFY_WITH_TIMEOUT(!reg()->isVisible(), 10000);
+        db()->btn1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(us()->isVisible(), 10000);
+        us()->hide();
+    }
+
     void theSameDomainEmailOrMobileIsRefused_data()
     {
         QTest::addColumn<QString>("domain");
