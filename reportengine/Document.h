@@ -48,6 +48,7 @@ struct Page {
 class Document {
 public:
     PageSetup page;
+    bool rtl = false; // the template reads right to left (sheets and tables follow)
     QVector<ItemStyle> styles;
     QVector<QString> objectNames;
     std::vector<Item> items;

@@ -102,15 +102,16 @@ Compiled compile(const QString &text)
 
 class Layouter {
 public:
-    Layouter(Template &tpl, const ValueCallback &value, const LayoutOptions &options)
+    Layouter(const Template &tpl, const ValueCallback &value, const LayoutOptions &options)
         : m_tpl(tpl), m_value(value)
     {
         m_date = options.now.toString(options.dateFormat);
         m_time = options.now.toString(options.timeFormat);
         m_doc.page = tpl.page;
+        m_doc.rtl = tpl.rtl;
         m_doc.created = options.now;
-        for (Band &b : tpl.bands) {
-            for (ReportObject &o : b.objects) {
+        for (const Band &b : tpl.bands) {
+            for (const ReportObject &o : b.objects) {
                 ObjectState st;
                 st.compiled = compile(o.text);
                 st.nameIndex = m_doc.objectNames.size();
@@ -122,11 +123,11 @@ public:
 
     Document run(int records)
     {
-        Band *title = m_tpl.band(BandKind::ReportTitle);
-        Band *header = m_tpl.band(BandKind::PageHeader);
-        Band *data = m_tpl.band(BandKind::MasterData);
-        Band *summary = m_tpl.band(BandKind::Summary);
-        Band *footer = m_tpl.band(BandKind::PageFooter);
+        const Band *title = m_tpl.band(BandKind::ReportTitle);
+        const Band *header = m_tpl.band(BandKind::PageHeader);
+        const Band *data = m_tpl.band(BandKind::MasterData);
+        const Band *summary = m_tpl.band(BandKind::Summary);
+        const Band *footer = m_tpl.band(BandKind::PageFooter);
         const PageSetup &pg = m_tpl.page;
         m_bottom = pg.height - pg.bottom - (footer ? footer->height : 0);
 
@@ -170,7 +171,7 @@ private:
         return m_y + height <= m_bottom + 1e-6 || m_y <= m_pageTop + 1e-6;
     }
 
-    void startPage(Band *title, Band *header)
+    void startPage(const Band *title, const Band *header)
     {
         Page p;
         p.first = int(m_doc.items.size());
@@ -183,7 +184,7 @@ private:
         m_pageTop = m_y;
     }
 
-    void finishPage(Band *footer)
+    void finishPage(const Band *footer)
     {
         if (footer) {
             m_y = m_tpl.page.height - m_tpl.page.bottom - footer->height;
@@ -193,23 +194,24 @@ private:
         p.count = int(m_doc.items.size()) - p.first;
     }
 
-    void emitBand(Band &band, int record)
+    void emitBand(const Band &band, int record)
     {
         const double x0 = m_tpl.page.left;
-        for (ReportObject &o : band.objects) {
+        for (const ReportObject &o : band.objects) {
             ObjectState &st = m_state.at(&o);
             Item item;
             item.rect = o.rect.translated(x0, m_y);
             item.object = st.nameIndex;
+            QColor color = o.font.color, fill = o.fill;
             if (o.kind == ObjectKind::Text)
-                item.text = evaluate(st.compiled, record, o);
-            item.style = styleIndex(st, o);
+                item.text = evaluate(st.compiled, record, color, fill);
+            item.style = styleIndex(st, o, color, fill);
             m_doc.items.push_back(std::move(item));
         }
         m_y += band.height;
     }
 
-    QString evaluate(const Compiled &c, int record, ReportObject &o)
+    QString evaluate(const Compiled &c, int record, QColor &color, QColor &fill)
     {
         if (c.literalOnly)
             return c.segments.isEmpty() ? QString() : c.segments.first().text;
@@ -234,11 +236,15 @@ private:
                 out += m_time;
                 break;
             case Builtin::None: {
-                QString v;
-                if (m_value && m_value(s.text, record, o, v)) {
+                CellValue v;
+                if (m_value && m_value(s.text, record, v)) {
+                    if (v.color.isValid())
+                        color = v.color;
+                    if (v.fill.isValid())
+                        fill = v.fill;
                     if (c.segments.size() == 1)
-                        return v; // keeps the caller's string shared
-                    out += v;
+                        return v.text; // keeps the caller's string shared
+                    out += v.text;
                 }
                 break;
             }
@@ -247,13 +253,15 @@ private:
         return out;
     }
 
-    int styleIndex(ObjectState &st, const ReportObject &o)
+    int styleIndex(ObjectState &st, const ReportObject &o, const QColor &color, const QColor &fill)
     {
         // Only the font colour and the fill change while a report is laid
         // out; compare those first to reuse the object's last style.
-        if (st.styleIndex >= 0 && st.style.font.color == o.font.color && st.style.fill == o.fill)
+        if (st.styleIndex >= 0 && st.style.font.color == color && st.style.fill == fill)
             return st.styleIndex;
         st.style = ItemStyle::of(o);
+        st.style.font.color = color;
+        st.style.fill = fill;
         for (int i = 0; i < m_doc.styles.size(); ++i) {
             if (m_doc.styles[i] == st.style) {
                 st.styleIndex = i;
@@ -265,7 +273,7 @@ private:
         return st.styleIndex;
     }
 
-    Template &m_tpl;
+    const Template &m_tpl;
     const ValueCallback &m_value;
     Document m_doc;
     std::unordered_map<const ReportObject *, ObjectState> m_state;
@@ -276,7 +284,7 @@ private:
 
 } // namespace
 
-Document layoutReport(Template &tpl, int recordCount, const ValueCallback &value,
+Document layoutReport(const Template &tpl, int recordCount, const ValueCallback &value,
                       const LayoutOptions &options)
 {
     Layouter l(tpl, value, options);

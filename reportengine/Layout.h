@@ -13,19 +13,27 @@
 #include "reportengine/Document.h"
 #include "reportengine/Template.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <functional>
 
 namespace rpt {
 
+// What the value callback gives for one [variable]: the text and, when the
+// value has a look of its own, the font colour and fill of the printed item.
+// Invalid colours keep the template object's own.
+struct CellValue {
+    QString text;
+    QColor color;
+    QColor fill;
+};
+
 // Asked for each [variable] of each printed object. `record` is the index of
 // the record being printed (master data band) or -1 (other bands). The
-// callback may change `current` (the object being printed: font colour,
-// fill) and any other object of the template it holds; the printed item
-// takes the object's look after all of its variables have been asked.
-// Return false to leave the variable empty.
-using ValueCallback =
-    std::function<bool(const QString &name, int record, ReportObject &current, QString &value)>;
+// template is never changed by a rendering: the same records laid out twice
+// give the same pages. When an object holds several variables, the last
+// colour and fill given win. Return false to leave the variable empty.
+using ValueCallback = std::function<bool(const QString &name, int record, CellValue &value)>;
 
 struct LayoutOptions {
     QDateTime now = QDateTime::currentDateTime();
@@ -33,7 +41,7 @@ struct LayoutOptions {
     QString timeFormat = QStringLiteral("hh:mm:ss");
 };
 
-Document layoutReport(Template &tpl, int recordCount, const ValueCallback &value,
+Document layoutReport(const Template &tpl, int recordCount, const ValueCallback &value,
                       const LayoutOptions &options = LayoutOptions());
 
 } // namespace rpt

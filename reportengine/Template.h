@@ -1,8 +1,7 @@
 #pragma once
 // Report templates: bands of objects placed in millimetres, read from the
-// JSON files the programs ship as resources. A template is a plain value; the
-// layout reads it and the value callback may change the font colour and fill
-// of its objects while a report is being laid out.
+// JSON files the programs ship as resources. A template is a plain value that
+// the layout only reads; per-record colours come with the values.
 
 #include <QColor>
 #include <QRectF>

@@ -25,6 +25,13 @@ const char* const kCaptions[CellCount] = {
     "التاريخ", "اليوم", "الوصف", "الوظيفة", "رقم الموظف", "الاسم العربي", "الاسم الانجليزي"};
 } // namespace
 
+QString isolated(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString DayAr(const QString& number)
 {
     const int i = dayIndex(number);
@@ -64,9 +71,9 @@ QString applyStatusRules(const QString& total, const QString& detail, bool arabi
         if (!r.detailed)
             text = word;
         else if (arabic)
-            text = QLatin1Char('(') + detail + QLatin1Char(')') + word;
+            text = QLatin1Char('(') + isolated(detail) + QLatin1Char(')') + word;
         else
-            text = word + QLatin1Char('(') + detail + QLatin1Char(')');
+            text = word + QLatin1Char('(') + isolated(detail) + QLatin1Char(')');
         c = r.colour;
     }
     if (colour)

@@ -11,13 +11,17 @@ namespace DailyValues {
 QString DayAr(const QString& number);
 QString DayEn(const QString& number);
 
+// `text` between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE, so a name
+// of the other reading direction keeps the parentheses around it in place.
+QString isolated(const QString& text);
+
 // Which settings colour a status text is printed in.
 enum class StatusColour { Black, Incomplete, Permission, Vacation, Holiday, Absence };
 
 // Runs the seven status rules over the total text in order, each seeing the
 // text as the earlier ones left it. `colour` is Black unless a rule matched
-// (the last matching rule decides). Returns the text to print and to write
-// back into the grid.
+// (the last matching rule decides). Returns the text to print; the detail
+// is isolated (see isolated()).
 QString applyStatusRules(const QString& total, const QString& detail, bool arabic, StatusColour* colour);
 
 // The settings caption of a status colour ("" for black).

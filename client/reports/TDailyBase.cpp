@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -538,33 +539,30 @@ QString TDailyBase::cell(int row, int c) const
 
 void TDailyBase::render()
 {
-    rpt::Template& t = currentTemplate();
-    for (int i = 0; i < 14; ++i)
-        whiteCells_[i] = t.object(QLatin1String(kWhiteCells[i]));
-    whiteFor_ = -2;
     auto doc = std::make_shared<rpt::Document>(rpt::layoutReport(
-        t, rowCount(), [this](const QString& name, int record, rpt::ReportObject& current, QString& value) {
-            return ReportGetValue(name, record, current, value);
+        currentTemplate(), rowCount(), [this](const QString& name, int record, rpt::CellValue& value) {
+            return ReportGetValue(name, record, value);
         }));
     document_ = doc;
     frxprvw1->setDocument(doc);
     emit rendered();
 }
 
-bool TDailyBase::ReportGetValue(const QString& name, int record, rpt::ReportObject& current, QString& value)
+bool TDailyBase::ReportGetValue(const QString& name, int record, rpt::CellValue& out)
 {
-    // The value cells are white whatever an earlier record did; once per
-    // record is enough, as nothing else changes their fill in between.
-    if (record != whiteFor_) {
-        whiteFor_ = record;
-        for (rpt::ReportObject* o : whiteCells_)
-            if (o)
-                o->fill = Qt::white;
-    }
     if (record < 0 || record >= grid->rows())
         return false;
     const bool ar = Language::isArabic();
     auto at = [this, record](int c) -> const QString& { return grid->cell(record, c); };
+    // The value cells are white whatever an earlier record printed.
+    static const QSet<QString> white = [] {
+        QSet<QString> s;
+        for (const char* n : kWhiteCells)
+            s.insert(QLatin1String(n));
+        return s;
+    }();
+    if (white.contains(name))
+        out.fill = Qt::white;
     // The printed cells: grid sub-item, printed empty at "00:00:00", font
     // colour from the settings; ns, bs and ls have rules of their own below.
     struct Rule {
@@ -589,24 +587,23 @@ bool TDailyBase::ReportGetValue(const QString& name, int record, rpt::ReportObje
     };
     const auto rule = rules.constFind(name);
     if (rule != rules.constEnd()) {
-        value = at(rule->cell);
-        if (rule->emptyAtNone && value == kNone)
-            value.clear();
+        out.text = at(rule->cell);
+        if (rule->emptyAtNone && out.text == kNone)
+            out.text.clear();
         if (rule->colour)
-            current.font.color = settingColour(QString::fromUtf8(rule->colour));
+            out.color = settingColour(QString::fromUtf8(rule->colour));
     } else if (name == QLatin1String("ns")) {
-        value = ar ? DailyValues::DayAr(at(Cell::WeekDay)) : DailyValues::DayEn(at(Cell::WeekDay));
+        out.text = ar ? DailyValues::DayAr(at(Cell::WeekDay)) : DailyValues::DayEn(at(Cell::WeekDay));
     } else if (name == QLatin1String("bs")) {
-        value = at(ar ? Cell::NameAr : Cell::NameEn);
+        out.text = at(ar ? Cell::NameAr : Cell::NameEn);
     } else if (name == QLatin1String("ls")) {
-        current.font.color = Qt::black;
+        // The status text and colour come from the row's code at every
+        // rendering, in the current language; the grid keeps the code.
         DailyValues::StatusColour colour;
-        const QString before = at(Cell::Total);
-        value = DailyValues::applyStatusRules(before, at(Cell::Description), ar, &colour);
-        if (value != before)
-            grid->setCell(record, Cell::Total, value); // later renderings show the text, not the code
-        if (colour != DailyValues::StatusColour::Black)
-            current.font.color = settingColour(DailyValues::colourCaption(colour));
+        out.text = DailyValues::applyStatusRules(at(Cell::Total), at(Cell::Description), ar, &colour);
+        out.color = colour == DailyValues::StatusColour::Black
+            ? QColor(Qt::black)
+            : settingColour(DailyValues::colourCaption(colour));
     } else {
         return false;
     }

@@ -15,6 +15,7 @@
 #include "client/app/Language.h"
 #include "client/reports/DailyValues.h"
 #include "reportengine/Document.h"
+#include "reportengine/Layout.h"
 #include "reportengine/PreviewPane.h"
 #include "reportengine/Template.h"
 
@@ -65,7 +66,7 @@ public:
     void applyLanguage() override;
 
     // The value of a [variable] of the template for grid row `record`.
-    bool ReportGetValue(const QString& name, int record, rpt::ReportObject& current, QString& value);
+    bool ReportGetValue(const QString& name, int record, rpt::CellValue& value);
     // Lays the grid out with the current language's template into the preview area.
     void render();
 
@@ -120,8 +121,6 @@ private:
     std::shared_ptr<const rpt::Document> document_;
     QPointer<QNetworkReply> pending_;
     QString lastRequest_;
-    rpt::ReportObject* whiteCells_[14] = {};
-    int whiteFor_ = -2; // record whose value cells were last made white
 };
 
 // The four members of the pattern.

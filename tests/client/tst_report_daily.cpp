@@ -224,24 +224,35 @@ private slots:
     {
         QTest::addColumn<bool>("arabic");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("English") << false << "Vacation(Annual leave)";
-        QTest::newRow("Arabic") << true << "(Annual leave)أجازة";
+        QTest::addColumn<QString>("other"); // the same row in the other language
+        const QString name = DailyValues::isolated(QStringLiteral("Annual leave"));
+        QTest::newRow("English") << false << QStringLiteral("Vacation(%1)").arg(name)
+                                 << QStringLiteral("(%1)أجازة").arg(name);
+        QTest::newRow("Arabic") << true << QStringLiteral("(%1)أجازة").arg(name)
+                                << QStringLiteral("Vacation(%1)").arg(name);
     }
     void vacationText()
     {
         QFETCH(bool, arabic);
         QFETCH(QString, printed);
+        QFETCH(QString, other);
         TDailyBase* w = open(arabic);
         reportBody = json({row({{"P03", "CODE4"}, {"P22", "Annual leave"}})});
         QVERIFY(search(w));
         const rpt::Item* ls = item(w, "ls");
         QCOMPARE(ls->text, printed);
         QCOMPARE(fontColour(w, ls), setting("مجاز"));
-        QCOMPARE(w->cell(0, DailyValues::Total), printed); // written back into the grid
-        // Rendering the same rows again reads the text from the grid (the
-        // code is gone, so no rule colours it any more).
+        // Rendering never writes into the grid: it keeps the code, and every
+        // rendering takes the words and the colour from it again.
+        QCOMPARE(w->cell(0, DailyValues::Total), QStringLiteral("CODE4"));
         w->render();
         QCOMPARE(item(w, "ls")->text, printed);
+        QCOMPARE(fontColour(w, item(w, "ls")), setting("مجاز"));
+        Language::setArabic(!arabic);
+        w->render();
+        QCOMPARE(item(w, "ls")->text, other);
+        QCOMPARE(fontColour(w, item(w, "ls")), setting("مجاز"));
+        Language::setArabic(arabic);
     }
 
     void weekendIsBlackAfterAColouredRow()

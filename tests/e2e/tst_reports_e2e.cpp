@@ -90,21 +90,26 @@ class TstReportsE2E : public DemoServiceTest {
         return rendered.wait(kReportMs) && !w->requestOutstanding();
     }
 
-    static QString expectedTotal(const QJsonObject& row)
+    // The printed total of grid row `r` in the window's last rendering.
+    static QString printedTotal(TDailyBase* w, int r)
     {
-        DailyValues::StatusColour colour;
-        return DailyValues::applyStatusRules(text(row, DailyValues::replyField(Cell::Total)),
-                                             text(row, DailyValues::replyField(Cell::Description)),
-                                             Language::isArabic(), &colour);
+        const auto doc = w->lastDocument();
+        for (int p = 0; doc && p < doc->pageCount(); ++p) {
+            const auto items = doc->find(p, QStringLiteral("ls"));
+            if (r < items.size())
+                return items[r]->text;
+            r -= int(items.size());
+        }
+        return QString();
     }
 
-    // Grid row `r` holds reply row `r`: every sub-item as the service sent it, the total
-    // as it is printed (a status code becomes its text once laid out).
+    // Grid row `r` holds reply row `r`: every sub-item as the service sent it (rendering
+    // never writes the printed status text into the grid).
     void compareRow(TDailyBase* w, const QJsonArray& reply, int r)
     {
         const QJsonObject row = reply[r].toObject();
         for (int c = 0; c < DailyValues::CellCount; ++c) {
-            const QString want = c == Cell::Total ? expectedTotal(row) : text(row, DailyValues::replyField(c));
+            const QString want = text(row, DailyValues::replyField(c));
             QVERIFY2(w->cell(r, c) == want, qPrintable(QStringLiteral("row %1 %2: %3 != %4")
                                                            .arg(r)
                                                            .arg(DailyValues::replyField(c), w->cell(r, c), want)));
@@ -163,7 +168,8 @@ private slots:
         rows << late << absent;
         for (int r : rows)
             compareRow(w, reply, r);
-        QCOMPARE(w->cell(absent, Cell::Total), QStringLiteral("غياب"));
+        QCOMPARE(w->cell(absent, Cell::Total), QStringLiteral("CODE7"));
+        QCOMPARE(printedTotal(w, absent), QStringLiteral("غياب"));
     }
 
     void branchScopeGivesOnlyItsEmployees()
@@ -211,7 +217,7 @@ private slots:
         QCOMPARE(w->rowCount(), reply.size());
         for (int r = 0; r < reply.size(); ++r) {
             QCOMPARE(text(reply[r].toObject(), DailyValues::replyField(Cell::Total)), QStringLiteral("CODE7"));
-            QCOMPARE(w->cell(r, Cell::Total), QStringLiteral("غياب"));
+            QCOMPARE(printedTotal(w, r), QStringLiteral("غياب"));
         }
         compareRow(w, reply, 0);
         compareRow(w, reply, reply.size() - 1);

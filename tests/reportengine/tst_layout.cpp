@@ -21,9 +21,9 @@ Template loadDaily(const char *lang)
 }
 
 // Gives every variable its name and record number.
-bool echo(const QString &name, int record, ReportObject &, QString &value)
+bool echo(const QString &name, int record, CellValue &value)
 {
-    value = QStringLiteral("%1:%2").arg(name).arg(record);
+    value.text = QStringLiteral("%1:%2").arg(name).arg(record);
     return true;
 }
 
@@ -162,11 +162,11 @@ private slots:
         opt.now = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4));
         const Document d = layoutReport(
             t, 1,
-            [&](const QString &name, int, ReportObject &, QString &v) {
+            [&](const QString &name, int, CellValue &v) {
                 asked << name;
                 if (name != QLatin1String("name"))
                     return false;
-                v = QStringLiteral("N");
+                v.text = QStringLiteral("N");
                 return true;
             },
             opt);
@@ -177,16 +177,21 @@ private slots:
     void callbackSetsColours()
     {
         Template t = loadDaily("en");
-        ReportObject *as = t.object("as");
-        const Document d = layoutReport(t, 3, [&](const QString &name, int record, ReportObject &cur, QString &v) {
-            v = name;
+        const Template before = t;
+        const auto value = [&](const QString &name, int record, CellValue &v) {
+            v.text = name;
             if (name == QLatin1String("ls")) {
-                cur.font.color = record == 1 ? QColor(Qt::red) : QColor(Qt::black);
-                cur.fill = record == 2 ? QColor(Qt::yellow) : QColor(Qt::white);
+                v.color = record == 1 ? QColor(Qt::red) : QColor(Qt::black);
+                v.fill = record == 2 ? QColor(Qt::yellow) : QColor(Qt::white);
             }
-            as->fill = Qt::white; // any object of the template may be changed
             return true;
-        });
+        };
+        const Document d = layoutReport(t, 3, value);
+        // The template is left as it was: a second rendering is the same.
+        QCOMPARE(t.toJson(), before.toJson());
+        const Document again = layoutReport(t, 3, value);
+        QCOMPARE(again.pageText(0), d.pageText(0));
+        QCOMPARE(again.styles.size(), d.styles.size());
         const auto ls = d.find(0, QStringLiteral("ls"));
         QCOMPARE(ls.size(), 3);
         QCOMPARE(d.styles[ls[0]->style].font.color, QColor(Qt::black));

@@ -40,8 +40,8 @@ private slots:
     void previewPaintsOnlyPagesInView()
     {
         Template t = daily("en");
-        auto doc = std::make_shared<Document>(layoutReport(t, 16000, [](const QString &n, int r, ReportObject &, QString &v) {
-            v = n + QString::number(r);
+        auto doc = std::make_shared<Document>(layoutReport(t, 16000, [](const QString &n, int r, CellValue &v) {
+            v.text = n + QString::number(r);
             return true;
         }));
         QVERIFY(doc->pageCount() > 900);
@@ -102,13 +102,13 @@ private slots:
         t.object("Title")->text = QStringLiteral("تقرير / يومي");
         t.object("Comp")->text = QStringLiteral("Acme Trading");
         const QStringList names = {QStringLiteral("محمد عبدالله"), QStringLiteral("سارة خالد")};
-        const Document doc = layoutReport(t, 40, [&](const QString &n, int r, ReportObject &, QString &v) {
+        const Document doc = layoutReport(t, 40, [&](const QString &n, int r, CellValue &v) {
             if (n == QLatin1String("bs"))
-                v = names[r % 2];
+                v.text = names[r % 2];
             else if (n == QLatin1String("as"))
-                v = QStringLiteral("E%1").arg(r, 4, 10, QLatin1Char('0'));
+                v.text = QStringLiteral("E%1").arg(r, 4, 10, QLatin1Char('0'));
             else
-                v = QStringLiteral("08:30:00");
+                v.text = QStringLiteral("08:30:00");
             return true;
         });
         QTemporaryDir dir;
