@@ -1,18 +1,24 @@
 // Daily report of 1,000 employees over 31 days (31,000 rows) through the
 // daily report window itself: the reply is read into the result grid, laid
 // out with the window's value rules and shown in its preview area, then
-// written as PDF. Prints the reply-to-first-page time (and its layout part),
-// PDF export time and rate, file size and peak memory.
+// written as PDF, XLSX and DOCX. Prints the reply-to-first-page time (and its
+// layout part), each export's time, file size and the peak memory after it,
+// and next to XLSX the time python3-openpyxl takes to write the same cells,
+// merges and styles (bench/openpyxl_write.py), measured in the same run.
 //
-// Run: build/bench/bench_report [rows] [ar|en] [keep.pdf]
+// Run: build/bench/bench_report [rows] [ar|en] [keep-folder]
+// (ATT_PYTHON names the Python with openpyxl; "none" skips the comparison.)
 #include "client/app/Language.h"
 #include "client/reports/TDailyBase.h"
 #include "reportengine/Layout.h"
 #include "reportengine/Output.h"
+#include "reportengine/office/OfficeExport.h"
+#include "reportengine/office/PageGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +86,50 @@ QString makeReply(int count)
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
+// The sheet the XLSX export writes, as JSON for the openpyxl comparison:
+// column widths, row heights, looks, cells with their merges, page breaks.
+bool dumpSheet(const rpt::Document& doc, const QString& path)
+{
+    rpt::PageGridder g(doc);
+    QJsonArray cols, rows, cells, breaks;
+    for (int c = 0; c < g.columnCount(); ++c)
+        cols.append(g.columnWidths()[doc.rtl ? g.columnCount() - 1 - c : c]);
+    int row0 = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const rpt::PageGrid page = g.page(p);
+        for (double h : page.rowHeights)
+            rows.append(h);
+        for (const rpt::GridCell& c : page.cells)
+            cells.append(QJsonArray{row0 + c.row, g.visualColumn(c), c.rowSpan, c.colSpan, c.look, c.text});
+        row0 += page.rowHeights.size();
+        if (p + 1 < doc.pageCount())
+            breaks.append(row0);
+    }
+    QJsonArray looks;
+    for (const rpt::CellLook& l : g.looks()) {
+        QJsonObject o;
+        if (l.text && l.style >= 0) {
+            const rpt::ItemStyle& st = doc.styles[l.style];
+            o["font"] = st.font.family;
+            o["size"] = st.font.pixelSize * 0.75;
+            o["bold"] = st.font.bold;
+            o["color"] = st.font.color.name().mid(1);
+            o["h"] = st.hAlign == rpt::HAlign::Left ? "left" : st.hAlign == rpt::HAlign::Right ? "right" : "center";
+            o["v"] = st.vAlign == rpt::VAlign::Top ? "top" : st.vAlign == rpt::VAlign::Bottom ? "bottom" : "center";
+            o["wrap"] = st.wordWrap;
+        }
+        if (l.fill.isValid())
+            o["fill"] = l.fill.name().mid(1);
+        o["frame"] = QJsonArray{l.frame.left, l.frame.top, l.frame.right, l.frame.bottom};
+        o["frameColor"] = l.frame.color.name().mid(1);
+        looks.append(o);
+    }
+    QJsonObject root{{"rtl", doc.rtl}, {"cols", cols}, {"rows", rows}, {"looks", looks},
+                     {"cells", cells}, {"breaks", breaks}};
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,8 +157,7 @@ int main(int argc, char** argv)
     const double firstPageCpu = cpuSeconds() - cpu0;
     const double afterPreviewMb = peakMb();
 
-    // Parts: reading the JSON text alone, and the layout alone (the grid
-    // already holds the status texts).
+    // Parts: reading the JSON text alone, and the layout alone.
     clock.restart();
     const QJsonDocument parsed = QJsonDocument::fromJson(reply.toUtf8());
     const qint64 parseMs = clock.elapsed();
@@ -121,7 +170,8 @@ int main(int argc, char** argv)
     const auto doc = window.lastDocument();
 
     QTemporaryDir dir;
-    const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("daily.pdf"));
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.path();
+    const QString path = folder + QStringLiteral("/daily.pdf");
     clock.restart();
     const double cpu1 = cpuSeconds();
     QString error;
@@ -131,6 +181,50 @@ int main(int argc, char** argv)
     }
     const qint64 pdfMs = clock.elapsed();
     const double pdfCpu = cpuSeconds() - cpu1;
+    const double afterPdfMb = peakMb();
+
+    const QString xlsx = folder + QStringLiteral("/daily.xlsx");
+    clock.restart();
+    const double cpu2 = cpuSeconds();
+    if (!rpt::exportXlsx(*doc, xlsx, rpt::OfficeOptions(), rpt::Progress(), &error)) {
+        std::fprintf(stderr, "XLSX failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 xlsxMs = clock.elapsed();
+    const double xlsxCpu = cpuSeconds() - cpu2;
+    const double afterXlsxMb = peakMb();
+
+    const QString docx = folder + QStringLiteral("/daily.docx");
+    clock.restart();
+    const double cpu3 = cpuSeconds();
+    if (!rpt::exportDocx(*doc, docx, rpt::OfficeOptions(), rpt::Progress(), &error)) {
+        std::fprintf(stderr, "DOCX failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const qint64 docxMs = clock.elapsed();
+    const double docxCpu = cpuSeconds() - cpu3;
+    const double afterDocxMb = peakMb();
+
+    // The same sheet written by openpyxl, in a child process (its memory is its own).
+    QString openpyxl = QStringLiteral("skipped");
+    const QString python = qEnvironmentVariable("ATT_PYTHON", QStringLiteral("/usr/bin/python3"));
+    if (python != QLatin1String("none")) {
+        const QString json = folder + QStringLiteral("/sheet.json");
+        if (dumpSheet(*doc, json)) {
+            QProcess p;
+            p.start(python, {QStringLiteral(ATT_SOURCE_DIR "/bench/openpyxl_write.py"), json,
+                             folder + QStringLiteral("/openpyxl.xlsx")});
+            if (p.waitForFinished(1800000) && p.exitCode() == 0) {
+                const double seconds = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+                openpyxl = QStringLiteral("%1 ms; ours is %2 times faster")
+                               .arg(qRound(seconds * 1000))
+                               .arg(seconds * 1000 / qMax<qint64>(1, xlsxMs), 0, 'f', 1);
+            } else {
+                openpyxl = QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError()).left(200);
+            }
+            QFile::remove(json);
+        }
+    }
 
     std::printf("rows                   %d (%s template)\n", window.rowCount(), arabic ? "Arabic" : "English");
     std::printf("pages                  %d\n", doc->pageCount());
@@ -143,8 +237,14 @@ int main(int argc, char** argv)
                 static_cast<long long>(pdfMs), doc->pageCount() * 1000.0 / qMax<qint64>(1, pdfMs), pdfCpu * 1000,
                 doc->pageCount() / qMax(1e-9, pdfCpu));
     std::printf("PDF size               %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    std::printf("XLSX export            %lld ms wall, %.0f ms CPU; %.1f MB\n", static_cast<long long>(xlsxMs),
+                xlsxCpu * 1000, QFileInfo(xlsx).size() / 1048576.0);
+    std::printf("  openpyxl, same sheet %s (target >= 5)\n", qPrintable(openpyxl));
+    std::printf("DOCX export            %lld ms wall, %.0f ms CPU; %.1f MB\n", static_cast<long long>(docxMs),
+                docxCpu * 1000, QFileInfo(docx).size() / 1048576.0);
     std::printf("peak memory            %.1f MB before the reply (the bench's own reply text included), "
-                "%.1f MB after the preview, %.1f MB after the PDF\n",
-                beforeMb, afterPreviewMb, peakMb());
+                "%.1f MB after the preview, %.1f MB after the PDF, %.1f MB after the XLSX, %.1f MB after the DOCX "
+                "(target < 400)\n",
+                beforeMb, afterPreviewMb, afterPdfMb, afterXlsxMb, afterDocxMb);
     return 0;
 }

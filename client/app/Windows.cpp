@@ -6,6 +6,7 @@
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/reports/TDailyBase.h"
+#include "client/reports/TSummaryReports.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TFRegister.h"
@@ -40,19 +41,19 @@ const Row kOrder[] = {
     {"TEmps", nullptr},
     {"TWorkGroup", nullptr},
     {"TWorkDate", nullptr},
-    {"TDetailed", nullptr},
+    {"TDetailed", make<TDetailed>},
     {"TSetting", make<TSetting>},
     {"TFrmPreview", make<TFrmPreview>},
     {"TDaily", make<TDaily>},
     {"TDelayCheckout", make<TDelayCheckout>},
     {"TAbsence", make<TAbsence>},
     {"TNotComplite", make<TNotComplite>},
-    {"TMonthly", nullptr},
+    {"TMonthly", make<TMonthly>},
     {"TVacations", nullptr},
     {"TAdmins", nullptr},
     {"TAddFPManule", nullptr},
     {"TResetPass", make<TResetPass>},
-    {"TSellarys", nullptr},
+    {"TSellarys", make<TSellarys>},
     {"TLoan", nullptr},
     {"TDiscount", nullptr},
     {"TRewards", nullptr},

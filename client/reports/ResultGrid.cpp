@@ -1,6 +1,15 @@
 #include "client/reports/ResultGrid.h"
 
-ResultGrid::ResultGrid(QObject* parent) : QAbstractTableModel(parent) {}
+ResultGrid::ResultGrid(QObject* parent) : QAbstractTableModel(parent)
+{
+    for (int c = 0; c < DailyValues::CellCount; ++c)
+        captions_ << DailyValues::gridCaption(c);
+}
+
+ResultGrid::ResultGrid(const QStringList& captions, QObject* parent)
+    : QAbstractTableModel(parent), captions_(captions.mid(0, kMaxCells))
+{
+}
 
 void ResultGrid::clear()
 {
@@ -34,19 +43,19 @@ int ResultGrid::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 int ResultGrid::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : DailyValues::CellCount;
+    return parent.isValid() ? 0 : cells();
 }
 
 QVariant ResultGrid::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows() || index.column() >= cells())
         return QVariant();
     return cell(index.row(), index.column());
 }
 
 QVariant ResultGrid::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= DailyValues::CellCount)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= cells())
         return QVariant();
-    return DailyValues::gridCaption(section);
+    return captions_[section];
 }

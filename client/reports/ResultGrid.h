@@ -1,21 +1,28 @@
 #pragma once
 // The result grid of a report window (lv1): one row per reply object, each
-// with the 23 sub-items of the daily-type replies, held as the text the
-// service sent. A table model, so that tens of thousands of rows cost one
-// string per cell and the report reads them without conversions.
+// with the window's sub-items (23 for the daily-type replies, 19 detailed, 18
+// monthly, 27 salary), held as the text the service sent. A table model, so
+// that tens of thousands of rows cost one string per cell and the report reads
+// them without conversions.
 #include "client/reports/DailyValues.h"
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
 class ResultGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using Row = std::array<QString, DailyValues::CellCount>;
+    static constexpr int kMaxCells = 27;
+    using Row = std::array<QString, kMaxCells>;
 
+    // The daily-type grid (23 sub-items and their captions).
     explicit ResultGrid(QObject* parent = nullptr);
+    // A grid whose column captions are `captions` (at most kMaxCells).
+    ResultGrid(const QStringList& captions, QObject* parent);
+    int cells() const { return int(captions_.size()); }
 
     void clear();
     void append(std::vector<Row>&& rows);
@@ -29,5 +36,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    QStringList captions_;
     std::vector<Row> rows_;
 };

@@ -4,6 +4,7 @@
 #include "client/app/Windows.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/ReportExport.h"
 #include "client/reports/ResultGrid.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/RecordReplies.h"
@@ -97,14 +98,6 @@ QString isoDate(const QString& boxText)
 }
 
 } // namespace
-
-std::function<QString(QWidget*)> TDailyBase::chooseSaveFile = [](QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDF"), QString(),
-                                        QStringLiteral("PDF (*.pdf)"));
-};
-std::function<void(const QString&)> TDailyBase::openFile = [](const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-};
 
 TDailyBase::TDailyBase(const Member& member, QWidget* parent) : QWidget(parent), member_(member)
 {
@@ -396,6 +389,8 @@ void TDailyBase::Btn3Click()
     lastRequest_ = base + member_.endpoint + (db ? db->URICheck : QString()) + QStringLiteral("&from=")
         + isoDate(edt9->text()) + QStringLiteral("&to=") + isoDate(edt1->text()) + QStringLiteral("&sorttp=")
         + type + QStringLiteral("&sortid=") + RequestChannel::enc(id);
+    // Names in the rows (job, holiday, vacation) come in the interface language.
+    lastRequest_ += QStringLiteral("&lang=") + (Language::isArabic() ? QStringLiteral("ar") : QStringLiteral("en"));
 
     // The latest search is the one whose reply counts: an earlier one still
     // on its way is dropped.
@@ -620,71 +615,42 @@ void TDailyBase::btnBtnbtn15Click()
 
 bool TDailyBase::exportGuard()
 {
-    if (rowCount() > 0)
-        return true;
-    Messages::info(Language::pick(QStringLiteral("لا يوجد بيانات لتصديرها"), QStringLiteral("There is no data to export")));
-    return false;
+    if (!ReportExport::hasData(rowCount()))
+        return false;
+    if (!document_)
+        render();
+    return true;
 }
 
-void TDailyBase::btnBtnbtn17Click()
-{
-    if (exportGuard())
-        Messages::info(Language::pick(QStringLiteral("التصدير الى اكسل غير متاح بعد"),
-                                      QStringLiteral("Export to Excel is not available yet")));
-}
-
-void TDailyBase::sBitBtn1Click()
-{
-    if (exportGuard())
-        Messages::info(Language::pick(QStringLiteral("التصدير الى وورد غير متاح بعد"),
-                                      QStringLiteral("Export to Word is not available yet")));
-}
-
-void TDailyBase::sBitBtn2Click()
+void TDailyBase::exportAs(int format)
 {
     if (!exportGuard())
         return;
-    if (!document_)
-        render();
-    const std::shared_ptr<const rpt::Document> doc = document_;
-    QString path = chooseSaveFile ? chooseSaveFile(this) : QString();
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    QProgressDialog progress(Language::pick(QStringLiteral("جاري التصدير ..."), QStringLiteral("Exporting ...")),
-                             Language::pick(QStringLiteral("الغاء"), QStringLiteral("Cancel")), 0, doc->pageCount(), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    rpt::PdfOptions options;
-    options.title = lbl36->text();
-    QString error;
-    const bool ok = rpt::exportPdf(*doc, path, options, [&progress](int done, int) {
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    }, &error);
-    progress.reset();
-    if (!ok) {
-        if (!progress.wasCanceled())
-            Messages::error(somethingWrong(error));
-        return;
-    }
-    if (openFile)
-        openFile(path);
+    const std::shared_ptr<const rpt::Document> doc = document_; // kept while the file is written
+    const QString base = QStringLiteral("%1_%2_%3")
+                             .arg(QString::fromLatin1(member_.fileName),
+                                  edt9->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                  edt1->date().toString(QStringLiteral("yyyy-MM-dd")));
+    ReportExport::run(this, *doc, ReportExport::Format(format), lbl36->text(), base);
 }
+
+void TDailyBase::btnBtnbtn17Click() { exportAs(ReportExport::Xlsx); }
+void TDailyBase::sBitBtn1Click() { exportAs(ReportExport::Docx); }
+void TDailyBase::sBitBtn2Click() { exportAs(ReportExport::Pdf); }
 
 // The members of the pattern.
 const TDailyBase::Member& TDailyBase::memberOf(const QString& className)
 {
     static const Member members[] = {
         {"TDaily", QStringLiteral("تقرير / يومي"), QStringLiteral("daily / Report"),
-         QStringLiteral("reports/dailyReport.php"), QStringLiteral("GET_DAILYALLDATA")},
+         QStringLiteral("reports/dailyReport.php"), QStringLiteral("GET_DAILYALLDATA"), "daily"},
         {"TDelayCheckout", QStringLiteral("تقرير / تأخير - خروج مبكر"), QStringLiteral("Delay - Early exit / Report"),
-         QStringLiteral("reports/delayCheckoutReport.php"), QStringLiteral("GET_DAILYCHECKOUTALLDATA")},
+         QStringLiteral("reports/delayCheckoutReport.php"), QStringLiteral("GET_DAILYCHECKOUTALLDATA"),
+         "delay_early_exit"},
         {"TAbsence", QStringLiteral("تقرير / الغياب"), QStringLiteral("Absence / Report"),
-         QStringLiteral("reports/absenceReport.php"), QStringLiteral("GET_ABENCEALLDATA")},
+         QStringLiteral("reports/absenceReport.php"), QStringLiteral("GET_ABENCEALLDATA"), "absence"},
         {"TNotComplite", QStringLiteral("تقرير / الغير مكتملة"), QStringLiteral("Not Complete / Report"),
-         QStringLiteral("reports/notcompliteReport.php"), QStringLiteral("GET_NOTCOMPLTEALLDATA")},
+         QStringLiteral("reports/notcompliteReport.php"), QStringLiteral("GET_NOTCOMPLTEALLDATA"), "not_complete"},
     };
     for (const Member& m : members)
         if (className == QLatin1String(m.className))

@@ -44,6 +44,7 @@ public:
         QString titleAr, titleEn;
         QString endpoint;  // below the service base address, e.g. "reports/dailyReport.php"
         QString scopeTag;  // tag of the scope list request on the main channel
+        const char* fileName; // start of the default export file name
     };
 
     explicit TDailyBase(const Member& member, QWidget* parent = nullptr);
@@ -81,10 +82,6 @@ public:
     QString cell(int row, int cell) const;
     int rowCount() const;
 
-    // Choosing the PDF file and opening it afterwards (tests replace these).
-    static std::function<QString(QWidget* parent)> chooseSaveFile;
-    static std::function<void(const QString& path)> openFile;
-
     // --- components ----------------------------------------------------------------------------
     QLabel* lbl36;
     QLabel *LB1, *LB2, *lbl1, *lbl2, *lbl3;
@@ -115,6 +112,7 @@ private:
     void WB1DocumentComplete(QNetworkReply* reply);
     void setRunning(bool running);
     bool exportGuard();
+    void exportAs(int format);
     QColor settingColour(const QString& caption) const;
 
     Member member_;

@@ -103,7 +103,14 @@ static void loadSettings(Sql& sql, ReportData& out)
                                               : IncompleteChoice::Remind;
 }
 
-LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool withMoney, ReportData& out)
+// The English name when asked for and the record has one, else the Arabic one.
+static std::string named(const std::string& arabic, const std::string& english, bool wantEnglish)
+{
+    return wantEnglish && !english.empty() ? english : arabic;
+}
+
+LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool withMoney, ReportData& out,
+                          bool english)
 {
     if (scope.employeeId) {
         if (!exists(sql, "employees", scope.employeeId))
@@ -122,7 +129,7 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     Values params;
     const std::string where = scopeCondition(scope, params);
     sql.each("SELECT e.id, e.emp_no, e.name_ar, e.name_en, e.work_group_id, e.overtime, e.overtime_holidays, "
-             "e.delay_from_overtime, e.no_group, e.salary, e.allowances, j.name_ar, e.fp_code, e.created_on "
+             "e.delay_from_overtime, e.no_group, e.salary, e.allowances, j.name_ar, e.fp_code, e.created_on, j.name_en "
              "FROM employees e LEFT JOIN jobs j ON j.id = e.job_id" + where,
              params, [&](const Row& r) {
                  ReportEmployee e;
@@ -138,7 +145,7 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                  e.eval.firstInLastOut = r.integer(8) != 0;
                  e.basic = parseAmount(r.text(9));
                  e.allowances = parseAmount(r.text(10));
-                 e.job = r.text(11);
+                 e.job = named(r.text(11), r.text(14), english);
                  e.deviceCode = r.text(12);
                  Day created = 0;
                  if (parseIsoDate(r.text(13), created))
@@ -186,17 +193,19 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     for (ReportEmployee& e : out.employees)
         normaliseMovements(e.eval.movements);
 
-    sql.each("SELECT name_ar, first_day, last_day FROM holidays", {}, [&](const Row& r) {
+    sql.each("SELECT name_ar, first_day, last_day, name_en FROM holidays", {}, [&](const Row& r) {
         Holiday h;
         if (!parseIsoDate(r.text(1), h.first) || !parseIsoDate(r.text(2), h.last))
             return;
         if (std::max(h.first, h.last) < from || std::min(h.first, h.last) > to)
             return;
-        h.name = r.text(0);
+        h.name = named(r.text(0), r.text(3), english);
         out.holidays.push_back(std::move(h));
     });
 
-    sql.each("SELECT emp_id, start_date, days, type_name FROM emp_vacations WHERE start_date <= ?", {last},
+    sql.each("SELECT v.emp_id, v.start_date, v.days, v.type_name, COALESCE(n.name_en, '') "
+             "FROM emp_vacations v LEFT JOIN vacation_names n ON n.id = v.type_id WHERE v.start_date <= ?",
+             {last},
              [&](const Row& r) {
                  auto it = byId.find(r.integer(0));
                  Vacation v;
@@ -206,7 +215,7 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                  if (days <= 0 || v.first + days <= from)
                      return;
                  v.days = static_cast<int>(std::min<int64_t>(days, 100000));
-                 v.name = r.text(3);
+                 v.name = named(r.text(3), r.text(4), english);
                  out.employees[it->second].eval.vacations.push_back(std::move(v));
              });
 

@@ -41,9 +41,10 @@ struct ReportData {
 enum class LoadResult { Ok, UnknownScope, UnknownEmployee };
 
 // Reads the data of the period [from, to] for the scope. withMoney adds the
-// loans, discounts and rewards of the period.
+// loans, discounts and rewards of the period. english: job, holiday and
+// vacation names in English where a record has one (Arabic otherwise).
 LoadResult loadReportData(store::Sql& sql, const Scope& scope, attendance::Day from, attendance::Day to,
-                          bool withMoney, ReportData& out);
+                          bool withMoney, ReportData& out, bool english = false);
 
 // Employee numbers in a clerk's order: numbers by value, then other texts.
 bool employeeNumberLess(const std::string& a, const std::string& b);

@@ -32,6 +32,9 @@ std::optional<std::string> readReportRequest(const Request& q, ReportKind kind, 
     const int limit = kind == ReportKind::Detailed ? kMaxEmployeeReportDays : kMaxScopeReportDays;
     if (out.to - out.from + 1 > limit)
         return word::errorPeriodLong;
+    // Unknown or missing lang keeps the Arabic names.
+    const std::string* lang = q.queryParam("lang");
+    out.english = lang && *lang == "en";
 
     if (kind == ReportKind::Detailed) {
         if (!positiveId(q.queryParam("empid"), out.scope.employeeId))
@@ -64,7 +67,7 @@ static Reply report(ReportKind kind, const Request& q, const Session& s)
     const bool money = kind == ReportKind::Salary;
     ReportData data;
     const LoadResult loaded = s.db->read(
-        [&](store::Sql& sql) { return loadReportData(sql, req.scope, req.from, req.to, money, data); });
+        [&](store::Sql& sql) { return loadReportData(sql, req.scope, req.from, req.to, money, data, req.english); });
     if (loaded == LoadResult::UnknownScope)
         return Reply::text(word::errorScope);
     if (loaded == LoadResult::UnknownEmployee)

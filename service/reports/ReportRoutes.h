@@ -28,6 +28,7 @@ inline const std::string errorEmployee = "error_employee";
 struct ReportRequest {
     attendance::Day from = 0, to = 0;
     Scope scope;
+    bool english = false; // lang=en: names in English where records have them
 };
 
 // Checks the query of a report request; returns the error word or nullopt.

@@ -6,6 +6,7 @@
 
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/ReportExport.h"
 #include "client/reports/TDailyBase.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/TLoginDB.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -148,8 +150,8 @@ private slots:
     }
     void cleanup()
     {
-        TDailyBase::chooseSaveFile = nullptr;
-        TDailyBase::openFile = nullptr;
+        ReportExport::chooseSaveFile = nullptr;
+        ReportExport::openFile = nullptr;
         env.reset();
         http.reset();
     }
@@ -184,7 +186,7 @@ private slots:
         QCOMPARE(reqs.size(), 1);
         QCOMPARE(QString::fromLatin1(reqs[0].target),
                  QStringLiteral("/api/ATT_API/") + endpoint
-                     + "?db=acme&user=7&papi=tok&dev=comp&from=2026-03-01&to=2026-03-31&sorttp=1&sortid=0");
+                     + "?db=acme&user=7&papi=tok&dev=comp&from=2026-03-01&to=2026-03-31&sorttp=1&sortid=0&lang=en");
         QCOMPARE(reqs[0].method, QByteArray("GET"));
     }
 
@@ -208,7 +210,7 @@ private slots:
         QCOMPARE(w->frxprvw1->document(), doc);
 
         bool asked = false;
-        TDailyBase::chooseSaveFile = [&](QWidget*) {
+        ReportExport::chooseSaveFile = [&](QWidget*, const QString&, const QString&) {
             asked = true;
             return QString();
         };
@@ -388,23 +390,23 @@ private slots:
 
         w->cbb2->setCurrentIndex(1);
         QVERIFY(search(w));
-        QVERIFY(reportRequests().last().target.endsWith("&sorttp=2&sortid=12"));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=2&sortid=12&lang=ar"));
         QVERIFY(item(w, "Head")->text.endsWith(QStringLiteral(" - الفرع - فرع جدة")));
 
         w->rb1->click();
         QVERIFY(!w->cbb2->isEnabled());
         QCOMPARE(w->cbb2->count(), 2); // the items stay
         QVERIFY(search(w));
-        QVERIFY(reportRequests().last().target.endsWith("&sorttp=1&sortid=0"));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=1&sortid=0&lang=ar"));
 
         w->rb3->click();
         w->cbb2->setCurrentIndex(0);
         QVERIFY(search(w));
-        QVERIFY(reportRequests().last().target.endsWith("&sorttp=3&sortid=31"));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=3&sortid=31&lang=ar"));
         w->rb4->click();
         w->cbb2->setCurrentIndex(0);
         QVERIFY(search(w));
-        QVERIFY(reportRequests().last().target.endsWith("&sorttp=4&sortid=41"));
+        QVERIFY(reportRequests().last().target.endsWith("&sorttp=4&sortid=41&lang=ar"));
     }
 
     void ownChannelAndProgressBar()
@@ -491,15 +493,47 @@ private slots:
         QVERIFY(!p->isVisible());
     }
 
-    void excelAndWordAreNotAvailableYet()
+    void officeExports_data()
     {
-        TDailyBase* w = open(false);
-        reportBody = json({row()});
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("Arabic") << true;
+        QTest::newRow("English") << false;
+    }
+    void officeExports()
+    {
+        QFETCH(bool, arabic);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row({{"P03", "CODE7"}}), row()});
         QVERIFY(search(w));
+        QTemporaryDir dir;
+        QString suggested, filter, opened;
+        ReportExport::chooseSaveFile = [&](QWidget*, const QString& s, const QString& f) {
+            suggested = s;
+            filter = f;
+            return dir.filePath(QStringLiteral("out"));
+        };
+        ReportExport::openFile = [&](const QString& path) { opened = path; };
         w->btnBtnbtn17Click();
-        QCOMPARE(env->messages.last(), QStringLiteral("Export to Excel is not available yet"));
+        QCOMPARE(opened, dir.filePath(QStringLiteral("out.xlsx")));
+        QVERIFY(QFileInfo(opened).size() > 0);
+        QVERIFY2(QFileInfo(suggested).fileName().startsWith(QLatin1String("daily_")), qPrintable(suggested));
+        QVERIFY(suggested.endsWith(QLatin1String(".xlsx")));
+        QVERIFY(filter.contains(QLatin1String("(*.xlsx)")));
         w->sBitBtn1Click();
-        QCOMPARE(env->messages.last(), QStringLiteral("Export to Word is not available yet"));
+        QCOMPARE(opened, dir.filePath(QStringLiteral("out.docx")));
+        QVERIFY(filter.contains(QLatin1String("(*.docx)")));
+
+        // A folder that does not exist: a message in the interface language, no file.
+        ReportExport::chooseSaveFile = [&](QWidget*, const QString&, const QString&) {
+            return dir.filePath(QStringLiteral("missing/out.xlsx"));
+        };
+        opened.clear();
+        env->messages.clear();
+        w->btnBtnbtn17Click();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(env->messages.last().contains(arabic ? QStringLiteral("تعذر حفظ الملف")
+                                                     : QStringLiteral("could not be written")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/out.xlsx"))));
     }
 
     void arabicPdfKeepsItsText()
@@ -522,8 +556,8 @@ private slots:
         QCOMPARE(w->rowCount(), 200);
         QTemporaryDir dir;
         QString opened;
-        TDailyBase::chooseSaveFile = [&](QWidget*) { return dir.filePath(QStringLiteral("daily")); };
-        TDailyBase::openFile = [&](const QString& path) { opened = path; };
+        ReportExport::chooseSaveFile = [&](QWidget*, const QString&, const QString&) { return dir.filePath(QStringLiteral("daily")); };
+        ReportExport::openFile = [&](const QString& path) { opened = path; };
         w->sBitBtn2Click();
         QCOMPARE(opened, dir.filePath(QStringLiteral("daily.pdf")));
 

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(search(w));
         QVERIFY2(env->messages.entries.isEmpty(), qPrintable(env->messages.texts().join('|')));
         QVERIFY(w->lastRequest().contains(QStringLiteral("reports/dailyReport.php")));
-        QVERIFY(w->lastRequest().endsWith(QStringLiteral("&from=%1&to=%2&sorttp=1&sortid=0")
+        QVERIFY(w->lastRequest().endsWith(QStringLiteral("&from=%1&to=%2&sorttp=1&sortid=0&lang=ar")
                                               .arg(monthStart().toString(Qt::ISODate),
                                                    monthEnd().toString(Qt::ISODate))));
 
@@ -184,7 +184,7 @@ private slots:
         w->cbb2->setCurrentIndex(at);
         const QString branchId = w->lv2->topLevelItem(at)->text(0);
         QVERIFY(search(w));
-        QVERIFY(w->lastRequest().endsWith(QStringLiteral("&sorttp=2&sortid=") + branchId));
+        QVERIFY(w->lastRequest().endsWith(QStringLiteral("&sorttp=2&sortid=") + branchId + QStringLiteral("&lang=ar")));
         QVERIFY(w->rowCount() > 0);
 
         // The employees of that branch, as the service lists them.

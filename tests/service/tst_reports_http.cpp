@@ -62,6 +62,7 @@ private slots:
     void dayRowsSameInMonthAndOneDay();
     void noRowsAfterToday();
     void noAbsenceBeforeFirstDay();
+    void namesFollowLang();
 
 private:
     QJsonDocument get(const QString& endpoint, const QString& query);
@@ -409,3 +410,41 @@ void TestReportsHttp::noAbsenceBeforeFirstDay()
 
 QTEST_MAIN(TestReportsHttp)
 #include "tst_reports_http.moc"
+
+void TestReportsHttp::namesFollowLang()
+{
+    // Job, holiday and vacation names in English with lang=en; Arabic without
+    // it and for an unknown language.
+    static const QRegularExpression arabic("[\\x{0600}-\\x{06FF}]");
+    const QString period = "&from=" + from_ + "&to=" + to_ + "&sorttp=1&sortid=0";
+    const QJsonArray ar = get("reports/monthlyReport.php", period).array();
+    const QJsonArray en = get("reports/monthlyReport.php", period + "&lang=en").array();
+    const QJsonArray other = get("reports/monthlyReport.php", period + "&lang=fr").array();
+    QCOMPARE(en.size(), ar.size());
+    QVERIFY(!ar.isEmpty());
+    int english = 0;
+    for (int i = 0; i < ar.size(); ++i) {
+        QCOMPARE(other[i]["P14"].toString(), ar[i]["P14"].toString());
+        if (en[i]["P14"].toString() != ar[i]["P14"].toString()) {
+            QVERIFY(!arabic.match(en[i]["P14"].toString()).hasMatch());
+            ++english;
+        }
+        for (int f = 0; f < 14; ++f) // the figures do not depend on the language
+            QCOMPARE(en[i][pField(f)].toString(), ar[i][pField(f)].toString());
+    }
+    QVERIFY(english > 0);
+
+    const QJsonArray dayAr = get("reports/dailyReport.php", period).array();
+    const QJsonArray dayEn = get("reports/dailyReport.php", period + "&lang=en").array();
+    QCOMPARE(dayEn.size(), dayAr.size());
+    int holidays = 0;
+    for (int i = 0; i < dayAr.size(); ++i) {
+        const QString code = dayAr[i]["P03"].toString();
+        if ((code == "CODE6" || code == "CODE4") && arabic.match(dayAr[i]["P22"].toString()).hasMatch()
+            && dayEn[i]["P22"].toString() != dayAr[i]["P22"].toString()) {
+            QVERIFY(!arabic.match(dayEn[i]["P22"].toString()).hasMatch());
+            ++holidays;
+        }
+    }
+    QVERIFY(holidays > 0);
+}
