@@ -94,7 +94,7 @@ def monthly(arabic):
 
 SALARY_LINES = {
     "C": (30, 20, 10, [("c1", " : التأخير", "Delays : "), ("c2", " : الإستئذان", "Permissions : "),
-                       ("c3", " : الغياب", "Absences : "), ("c4", " : الغير مكتملة", "Not complete : "),
+                       ("c3", " : الغياب", "Absences : "), ("c4", " : الغير مكتملة", "Incomplete : "),
                        ("c5", " : الإجازات", "Vacations : "), ("c6", " : العطل", "Holidays : ")]),
     "D": (40, 20, 20, [("d1", " : الدخول المبكر", "Early entry : "), ("d2", " : التأخير", "Delay : "),
                        ("d3", " : الخروج المبكر", "Early exit : "), ("d4", " : المسموح به", "Allowed : "),
@@ -143,11 +143,14 @@ def lines_block(data, arabic, x, w, cw, vw, lines, lines_max=6):
     for i, (var, ar, en) in enumerate(lines[:lines_max]):
         y = i * 6
         if arabic:
-            data.append(text("cap_" + var, x + w - cw, y, cw, 6, ar, px=12, bold=True, align="right"))
-            data.append(text(var, x + w - cw - vw, y, vw, 6, "[%s]" % var, px=12, bold=True, align="right"))
+            data.append(text("cap_" + var, x + w - cw, y, cw, 6, ar, px=12, bold=True, align="right", wrap=False))
+            data.append(text(var, x + w - cw - vw, y, vw, 6, "[%s]" % var, px=12, bold=True, align="right",
+                             wrap=False))
         else:
-            data.append(text("cap_" + var, x, y, cw, 6, en, px=12, bold=True, align="left"))
-            data.append(text(var, x + cw, y, vw, 6, "[%s]" % var, px=12, bold=True, align="left"))
+            # English captions are longer: a smaller face and two more millimetres.
+            cwe = min(cw + 2, w - 8)
+            data.append(text("cap_" + var, x, y, cwe, 6, en, px=10, bold=True, align="left", wrap=False))
+            data.append(text(var, x + cwe, y, w - cwe, 6, "[%s]" % var, px=12, bold=True, align="left", wrap=False))
 
 
 DETAILED_COLS = [("as", "A", 17), ("bs", "B", 20.2)] + [

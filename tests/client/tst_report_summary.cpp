@@ -13,6 +13,7 @@
 #include "client/reports/TSummaryReports.h"
 #include "client/session/TLoginDB.h"
 #include "reportengine/Layout.h"
+#include "reportengine/PreviewView.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -80,6 +81,7 @@ class TstReportSummary : public QObject {
         W* w = Windows::get<W>();
         w->resize(1280, 820);
         w->show();
+        w->applyLanguage(); // also when the window was already shown in the other language
         return w;
     }
 
@@ -293,6 +295,58 @@ private slots:
         QVERIFY(files[0].endsWith(QLatin1String(".xls")));
         w->sBitBtn1Click(); // Word is opened
         QVERIFY(opened.endsWith(QLatin1String(".docx")));
+    }
+
+    // Pictures of the three windows with a rendering, in both languages, made
+    // only when ATT_SCREENS names a folder.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ATT_SCREENS");
+        if (folder.isEmpty())
+            QSKIP("set ATT_SCREENS to a folder to write the pictures");
+        for (bool arabic : {true, false}) {
+            const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+            QJsonArray monthly;
+            for (int i = 0; i < 30; ++i)
+                monthly.append(fields(18, {{0, "160:00:00"}, {1, "168:00:00"}, {2, "158:30:00"}, {3, "02:00:00"},
+                                           {9, i % 4 ? "00:00:00" : "16:00:00"}, {8, "08:00:00"},
+                                           {14, arabic ? "محاسب" : "Accountant"}, {15, QString::number(1001 + i)},
+                                           {16, "محمد عبدالله"}, {17, "Mohammed Abdullah"}, {11, QString::number(i % 3)}}));
+            reportBody = json(monthly);
+            TMonthly* m = open<TMonthly>(arabic);
+            QVERIFY(search(m, m->Btn3));
+            QVERIFY(m->grab().save(folder + "/monthly_" + lang + ".png"));
+            QJsonArray salary;
+            for (int i = 0; i < 8; ++i)
+                salary.append(fields(27, {{15, QString::number(1001 + i)}, {16, "محمد عبدالله"}, {17, "Mohammed Abdullah"},
+                                          {18, "5000.000"}, {23, "5120.500"}, {13, ""}}));
+            reportBody = json(salary);
+            TSellarys* s = open<TSellarys>(arabic);
+            QVERIFY(search(s, s->Btn3));
+            QVERIFY(s->grab().save(folder + "/salary_" + lang + ".png"));
+            TDetailed* d = open<TDetailed>(arabic);
+            QTRY_COMPARE(d->employee->cbb2->count(), 2);
+            d->employee->cbb2->setCurrentIndex(0);
+            QJsonArray items;
+            for (int i = 0; i < 31; ++i)
+                items.append(fields(19, {{1, i % 7 == 5 ? "CODE5" : i == 9 ? "CODE6" : "08:00:00"},
+                                         {18, i == 9 ? "عيد الفطر" : ""}, {17, QString::number(i % 7)},
+                                         {16, QDate(2026, 3, 1 + i).toString("dd/MM/yyyy")}}));
+            reportBody = json(QJsonObject{{"items", items}, {"total", QJsonArray{fields(13)}}});
+            QVERIFY(search(d, d->Btn3));
+            QVERIFY(d->grab().save(folder + "/detailed_" + lang + ".png"));
+            d->frxprvw1->view()->lastPage();
+            QVERIFY(d->grab().save(folder + "/detailed_last_" + lang + ".png"));
+            // The exported files, for reading back.
+            ReportExport::chooseSaveFile = [&](QWidget*, const QString& suggested, const QString&) {
+                return folder + "/" + lang + "_" + QFileInfo(suggested).fileName();
+            };
+            ReportExport::openFile = [](const QString&) {};
+            d->btnBtnbtn17Click();
+            d->sBitBtn1Click();
+            s->btnBtnbtn17Click();
+            m->sBitBtn1Click();
+        }
     }
 
     // Page counts of the three templates for 0, 1 and 1,000 rows.
