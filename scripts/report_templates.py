@@ -172,14 +172,14 @@ def detailed(arabic):
     for value, head, w in DETAILED_COLS:
         x = place(arabic, off, w)
         xs_of[value] = (x, w)
-        header.append(text(head, x, 24.2, w, 7, px=12, bold=True, color=MAROON, frame=GREY))
+        header.append(text(head, x, 24, w, 7, px=12, bold=True, color=MAROON, frame=GREY))
         px = 11 if value in ("as", "bs") else 12
         data.append(text(value, x, 0, w, 6, "[%s]" % value, px=px, bold=True, frame=GREY, fill=WHITE))
         off += w
     # Group headers over their two columns, meeting the column headers' top.
     for group, a, b in (("D", "ds1", "ds2"), ("E", "es1", "es2")):
         x = min(xs_of[a][0], xs_of[b][0])
-        header.append(text(group, x, 18.2, 40, 6, px=12, bold=True, color=MAROON, frame=GREY))
+        header.append(text(group, x, 18, 40, 6, px=12, bold=True, color=MAROON, frame=GREY))
     # Totals footer: six captions with a value beside each; the first line also
     # holds the period's time totals under their columns.
     summary = []

@@ -192,8 +192,41 @@ PageGrid PageGridder::page(int index)
                 }
             }
         }
-        // Same place as an earlier object (a text on its box), or a partial
-        // overlap: fold it into the cell under its top-left corner.
+        // Partly over an earlier object (a caption across a box's top edge):
+        // the free rows above or below it take the object.
+        {
+            auto rowFree = [&](int r) {
+                for (int c = c0; c < c1; ++c)
+                    if (at(r, c) >= 0)
+                        return false;
+                return true;
+            };
+            auto blockFree = [&](int a, int b) {
+                for (int r = a; r < b; ++r)
+                    if (!rowFree(r))
+                        return false;
+                return true;
+            };
+            int top = r0, bottom = r1;
+            while (bottom > r0 && !rowFree(bottom - 1))
+                --bottom;
+            if (bottom == r1 || !blockFree(r0, bottom)) {
+                bottom = r1;
+                while (top < r1 && !rowFree(top))
+                    ++top;
+                if (top == r0 || !blockFree(top, r1))
+                    top = bottom = -1;
+            }
+            if (top >= 0 && bottom > top) {
+                for (int r = top; r < bottom; ++r)
+                    for (int c = c0; c < c1; ++c)
+                        at(r, c) = int(cells.size());
+                cells.push_back({top, c0, bottom - top, c1 - c0, look, it->text});
+                continue;
+            }
+        }
+        // Same place as an earlier object (a text on its box), or an overlap
+        // with no free rows: fold it into the cell under its top-left corner.
         Building &b = cells[size_t(at(r0, c0) >= 0 ? at(r0, c0) : existing)];
         if (look.text) {
             if (!b.look.text) {

@@ -358,6 +358,41 @@ private slots:
         QVERIFY(table.value("rtl").toBool());
     }
 
+    void captionAcrossABoxEdgeKeepsItsOwnCell()
+    {
+        // A caption laid across the top edge of a framed box (the detailed
+        // report's employee block) takes the free rows above the box; the
+        // value inside the box shares the box's cell.
+        Template t;
+        Band b;
+        b.kind = BandKind::ReportTitle;
+        b.height = 20;
+        ReportObject box;
+        box.name = QStringLiteral("box");
+        box.kind = ObjectKind::RoundRect;
+        box.rect = QRectF(0, 4, 90, 12);
+        ReportObject caption;
+        caption.name = QStringLiteral("caption");
+        caption.text = QStringLiteral("Employee NO.");
+        caption.rect = QRectF(20, 1.5, 50, 5);
+        ReportObject value;
+        value.name = QStringLiteral("value");
+        value.text = QStringLiteral("1001");
+        value.rect = QRectF(1.5, 7.5, 87, 8);
+        b.objects << box << caption << value;
+        t.bands << b;
+        const Document doc = layoutReport(t, 0, ValueCallback());
+        PageGridder g(doc);
+        const PageGrid grid = g.page(0);
+        int captions = 0, values = 0;
+        for (const GridCell &c : grid.cells) {
+            captions += c.text == QLatin1String("Employee NO.");
+            values += c.text == QLatin1String("1001");
+        }
+        QCOMPARE(captions, 1);
+        QCOMPARE(values, 1);
+    }
+
     void stoppedOrFailedExportLeavesNoFile_data()
     {
         QTest::addColumn<int>("format");
