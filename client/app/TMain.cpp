@@ -548,6 +548,9 @@ void TMain::showAfterLogin()
 
 void TMain::N37Click()
 {
+    // The service ends the token; the session record is replaced at the next login.
+    if (TLoginDB* db = Windows::loginDB())
+        db->GetData(QStringLiteral("Logout.php") + db->URICheck, QStringLiteral("LOGOUT"));
     hide();
     if (TLoginUS* us = Windows::loginUS())
         us->show();

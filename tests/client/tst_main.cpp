@@ -377,10 +377,17 @@ private slots:
         showMain();
         m()->setOKGetTime();
         m()->setStatusText(1, QStringLiteral("12:00:00"));
+        fake->replies[QStringLiteral("Logout.php")] = "ok";
         m()->action(QStringLiteral("N37"))->trigger();
         QVERIFY(!m()->isVisible());
         QVERIFY(Windows::loginUS()->isVisible());
         QCOMPARE(db()->UsToken, QStringLiteral("tok"));
+        // The service is told to end the token.
+        settle();
+        const HttpRequest* out = fake->last(QStringLiteral("Logout.php"));
+        QVERIFY(out);
+        QCOMPARE(out->method, QByteArray("GET"));
+        QVERIFY2(out->target.contains("db=demo&user=1&papi=tok&dev=comp"), out->target.constData());
         QVERIFY(m()->OKGetTime);
         m()->tmr1Timer();
         QCOMPARE(m()->statusText(1), QStringLiteral("12:00:01"));
