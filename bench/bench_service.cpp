@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -75,6 +76,39 @@ Service startService(const std::string& exe)
     }
     s.port = std::atoi(line.c_str() + at + 10);
     return s;
+}
+
+// CPU seconds the process has used (user + system).
+double cpuSeconds(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return 0;
+    char buf[1024];
+    const size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    const char* p = strrchr(buf, ')'); // the name may hold spaces
+    unsigned long long ut = 0, st = 0;
+    if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) != 2)
+        return 0;
+    return static_cast<double>(ut + st) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory of the process in MiB.
+double residentMiB(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid));
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return 0;
+    unsigned long long size = 0, rss = 0;
+    const int got = fscanf(f, "%llu %llu", &size, &rss);
+    fclose(f);
+    return got == 2 ? static_cast<double>(rss) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
 }
 
 struct Figures {
@@ -219,8 +253,10 @@ int main(int argc, char** argv)
     const size_t rows = nlohmann::json::parse(all->body).size();
     printf("service on 127.0.0.1:%d, %zu branches, getBranch reply %zu bytes, %.1f s per run, %u cores\n", svc.port,
            rows, all->body.size(), seconds, std::thread::hardware_concurrency());
-    printf("%-16s %8s %10s %10s %9s %9s %10s %8s\n", "endpoint", "clients", "requests", "req/s", "p50 ms",
-           "p99 ms", "slowest ms", "errors");
+    // The service's own CPU time per request does not depend on what else the
+    // machine is doing; req/s and latencies do.
+    printf("%-16s %8s %10s %10s %9s %9s %10s %12s %8s %8s\n", "endpoint", "clients", "requests", "req/s", "p50 ms",
+           "p99 ms", "slowest ms", "svc cpu/req", "rss MiB", "errors");
 
     struct Case {
         const char* name;
@@ -230,9 +266,11 @@ int main(int argc, char** argv)
                           {"getDomains.php", base + "getDomains.php?getData=demo&dev=comp"}};
     for (const auto& c : cases) {
         for (int clients : {1, 50}) {
+            const double cpu0 = cpuSeconds(svc.pid);
             const Figures f = measure(svc.port, c.path, clients, seconds);
-            printf("%-16s %8d %10zu %10.0f %9.3f %9.3f %10.3f %8zu\n", c.name, clients, f.requests,
-                   f.requests / seconds, f.p50, f.p99, f.slowest, f.failures);
+            const double cpuMs = (cpuSeconds(svc.pid) - cpu0) * 1000.0 / std::max<size_t>(1, f.requests);
+            printf("%-16s %8d %10zu %10.0f %9.3f %9.3f %10.3f %9.3f ms %8.1f %8zu\n", c.name, clients, f.requests,
+                   f.requests / seconds, f.p50, f.p99, f.slowest, cpuMs, residentMiB(svc.pid), f.failures);
             fflush(stdout);
         }
     }

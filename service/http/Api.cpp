@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <iostream>
 
 namespace att::http {
@@ -173,7 +174,7 @@ void appendEscaped(std::string& out, unsigned char c)
 
 } // namespace
 
-void appendJsonString(std::string& out, const std::string& s)
+static void appendJsonText(std::string& out, std::string_view s)
 {
     out += '"';
     const char* p = s.data();
@@ -202,6 +203,8 @@ void appendJsonString(std::string& out, const std::string& s)
     out.append(run, static_cast<size_t>(end - run));
     out += '"';
 }
+
+void appendJsonString(std::string& out, const std::string& s) { appendJsonText(out, s); }
 
 namespace {
 
@@ -262,11 +265,120 @@ Reply jsonRows(const store::Rows& rows)
     return Reply::jsonText(std::move(out));
 }
 
+namespace {
+
+// The rows' JSON written straight into one buffer: room is made once per
+// value for its worst case, then bytes are copied in runs.
+class RowWriter {
+public:
+    explicit RowWriter(size_t guess) { buf_.resize(std::max<size_t>(guess, 256)); }
+
+    void row(const std::string_view* cols, size_t n)
+    {
+        room(2);
+        if (len_ > 1)
+            put(',');
+        put('{');
+        for (size_t i = 0; i < n; ++i) {
+            const std::string_view v = cols[i];
+            room(8 + 2 + 6 * v.size() + 1);
+            const char* key = rowKeys.text[i % 100];
+            if (i)
+                put(key, 7);
+            else
+                put(key + 1, 6);
+            text(v);
+        }
+        room(1);
+        put('}');
+    }
+
+    std::string finish()
+    {
+        room(1);
+        put(']');
+        buf_.resize(len_);
+        return std::move(buf_);
+    }
+
+    void start()
+    {
+        room(1);
+        put('[');
+    }
+
+private:
+    void room(size_t n)
+    {
+        if (len_ + n > buf_.size())
+            buf_.resize(std::max(buf_.size() * 2, len_ + n));
+    }
+    void put(char c) { buf_[len_++] = c; }
+    void put(const char* p, size_t n)
+    {
+        std::memcpy(&buf_[len_], p, n);
+        len_ += n;
+    }
+    // A JSON string; room for six bytes per input byte is already there.
+    void text(std::string_view s)
+    {
+        put('"');
+        const char* p = s.data();
+        const char* const end = p + s.size();
+        const char* run = p;
+        while (p < end) {
+            if (end - p >= 8) {
+                uint64_t w;
+                std::memcpy(&w, p, 8);
+                if (!wordMayNeedEscape(w)) {
+                    p += 8;
+                    continue;
+                }
+            }
+            const char* stop = std::min(p + 8, end);
+            for (; p < stop; ++p) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (escapes.needs[c]) {
+                    put(run, static_cast<size_t>(p - run));
+                    escaped(c);
+                    run = p + 1;
+                }
+            }
+        }
+        put(run, static_cast<size_t>(end - run));
+        put('"');
+    }
+    void escaped(unsigned char c)
+    {
+        static const char* hex = "0123456789abcdef";
+        switch (c) {
+        case '"': put("\\\"", 2); break;
+        case '\\': put("\\\\", 2); break;
+        case '\n': put("\\n", 2); break;
+        case '\r': put("\\r", 2); break;
+        case '\t': put("\\t", 2); break;
+        default: {
+            const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            put(u, 6);
+        }
+        }
+    }
+
+    std::string buf_;
+    size_t len_ = 0;
+};
+
+} // namespace
+
 Reply jsonRows(store::Sql& sql, const std::string& select, const store::Values& params)
 {
-    std::string out = "[";
-    sql.each(select, params, [&](const store::Row& r) { appendRow(out, r); });
-    out += ']';
+    // The last reply's size is a good guess of this one's: no copying while it grows.
+    static thread_local size_t lastSize = 0;
+    RowWriter w(lastSize + lastSize / 8);
+    w.start();
+    sql.eachText(select, params, [&](const std::string_view* cols, size_t n) { w.row(cols, n); });
+    std::string out = w.finish();
+    lastSize = out.size();
     return Reply::jsonText(std::move(out));
 }
 

@@ -10,7 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -54,6 +57,21 @@ std::string Value::text() const
     case Kind::Text: return s_;
     default: return {};
     }
+}
+
+void Sql::eachText(const std::string& sql, const Values& params, const TextRow& fn)
+{
+    std::vector<std::string> texts;
+    std::vector<std::string_view> views;
+    each(sql, params, [&](const Row& r) {
+        texts.resize(r.size());
+        views.resize(r.size());
+        for (size_t i = 0; i < r.size(); ++i) {
+            texts[i] = r.text(i);
+            views[i] = texts[i];
+        }
+        fn(views.data(), views.size());
+    });
 }
 
 std::optional<Value> Sql::scalar(const std::string& sql, const Values& params)
@@ -171,6 +189,52 @@ public:
                 }
             }
             fn(Row(std::move(v)));
+        }
+    }
+
+    void eachText(const std::string& sql, const Values& params, const TextRow& fn) override
+    {
+        sqlite3_stmt* st = prepare(sql);
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
+        } reset{st};
+        bind(st, params);
+        const int n = sqlite3_column_count(st);
+        std::vector<std::string_view> cols(static_cast<size_t>(n));
+        std::vector<std::array<char, 32>> numbers(static_cast<size_t>(n)); // numbers written out
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                throw StoreError(std::string(sqlite3_errmsg(db_)) + " in: " + sql.substr(0, 80));
+            for (int i = 0; i < n; ++i) {
+                char* b = numbers[static_cast<size_t>(i)].data();
+                // One call per column; the connection has no mutex (NOMUTEX), so
+                // the column's value may be read directly.
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER: {
+                    const auto r = std::to_chars(b, b + 32, static_cast<int64_t>(sqlite3_value_int64(v)));
+                    cols[static_cast<size_t>(i)] = std::string_view(b, static_cast<size_t>(r.ptr - b));
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    // As Value::text() writes a real.
+                    const int len = snprintf(b, 32, "%.15g", sqlite3_value_double(v));
+                    cols[static_cast<size_t>(i)] = std::string_view(b, static_cast<size_t>(std::clamp(len, 0, 31)));
+                    break;
+                }
+                case SQLITE_NULL: cols[static_cast<size_t>(i)] = std::string_view(); break;
+                default: {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    cols[static_cast<size_t>(i)] =
+                        p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+                }
+                }
+            }
+            fn(cols.data(), cols.size());
         }
     }
 

@@ -41,6 +41,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -111,6 +112,11 @@ public:
     // Calls fn for each row without collecting them.
     virtual void each(const std::string& sql, const Values& params,
                       const std::function<void(const Row&)>& fn) = 0;
+    // Calls fn for each row with its columns as text, exactly as Value::text()
+    // writes them, without building values (for replies of many rows); the
+    // texts are valid only during the call.
+    using TextRow = std::function<void(const std::string_view* cols, size_t count)>;
+    virtual void eachText(const std::string& sql, const Values& params, const TextRow& fn);
 };
 
 class CompanyDb {

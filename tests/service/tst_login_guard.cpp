@@ -172,14 +172,17 @@ private slots:
             timedLogin("w1", "Right#1");
             timedLogin("nobody", "x");
         }
-        for (int i = 0; i < 6; ++i) {
-            QString r1, r2, r3;
-            locked.push_back(timedLogin("w1", "Right#1", &r1));
-            unknown.push_back(timedLogin("nobody" + QString::number(i), "Right#1", &r2));
-            wrong.push_back(timedLogin("w" + QString::number(3 + i % 3), "wrong", &r3));
-            QCOMPARE(r1, QString("error_login"));
-            QCOMPARE(r2, QString("error_login"));
-            QCOMPARE(r3, QString("error_login"));
+        for (int i = 0; i < 9; ++i) {
+            // Each kind goes first, second and third equally often.
+            for (int k = 0; k < 3; ++k) {
+                QString r;
+                switch ((i + k) % 3) {
+                case 0: locked.push_back(timedLogin("w1", "Right#1", &r)); break;
+                case 1: unknown.push_back(timedLogin("nobody" + QString::number(i), "Right#1", &r)); break;
+                default: wrong.push_back(timedLogin("w" + QString::number(3 + i % 3), "wrong", &r));
+                }
+                QCOMPARE(r, QString("error_login"));
+            }
         }
         const double l = fastest(locked), u = fastest(unknown), w = fastest(wrong);
         qDebug("fastest refusal: locked %.1f ms, unknown %.1f ms, wrong %.1f ms", l, u, w);
