@@ -6,9 +6,14 @@
 #   are still empty. LIBS may name targets that are defined later or not at
 #   all yet; missing ones are skipped.
 #
-# att_glob_tests(AREA LIBS l1 l2 ...)
+# att_glob_tests(AREA LIBS l1 l2 ... [LOCALES l1 l2 ...])
 #   One QtTest executable and one CTest test per tst_*.cpp file in the
 #   calling folder; files under support/ are compiled into every one of them.
+#   Each test runs under C.UTF-8, and once more under every locale named in
+#   LOCALES (test AREA.tst_x.<locale>, e.g. client.tst_x.ar_SA): Qt takes the
+#   system locale from LC_ALL / LANG whether or not the C library has that
+#   locale generated, so this works on a fresh machine. The test sees the
+#   locale it was given in ATT_SYSTEM_LOCALE.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
 
@@ -48,7 +53,7 @@ function(att_library name)
 endfunction()
 
 function(att_glob_tests area)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;LOCALES" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB support CONFIGURE_DEPENDS
@@ -69,5 +74,12 @@ function(att_glob_tests area)
     set_tests_properties(${area}.${base} PROPERTIES
       TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;ATT_PYTHON=/usr/bin/python3")
+    foreach(locale ${A_LOCALES})
+      string(REGEX REPLACE "\\..*$" "" short ${locale})
+      add_test(NAME ${area}.${base}.${short} COMMAND ${exe})
+      set_tests_properties(${area}.${base}.${short} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=${locale};LC_ALL=${locale};LANGUAGE=;ATT_SYSTEM_LOCALE=${short};ATT_PYTHON=/usr/bin/python3")
+    endforeach()
   endforeach()
 endfunction()

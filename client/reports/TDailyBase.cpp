@@ -5,17 +5,18 @@
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/reports/ReportExport.h"
+#include "client/reports/ReportWords.h"
 #include "client/reports/ResultGrid.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/RecordReplies.h"
 #include "client/session/Reply.h"
 #include "client/session/TLoginDB.h"
+#include "client/widgets/TDateBox.h"
 #include "client/widgets/TVistaProBar.h"
 #include "reportengine/Layout.h"
 #include "reportengine/Output.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -91,11 +92,9 @@ QString somethingWrong(const QString& why)
     return Language::pick(QStringLiteral("حدث خطأ ما "), QStringLiteral("Something went wrong ")) + why;
 }
 
-// "DD/MM/YYYY" to "YYYY-MM-DD" by character position.
-QString isoDate(const QString& boxText)
-{
-    return boxText.mid(6, 4) + QLatin1Char('-') + boxText.mid(3, 2) + QLatin1Char('-') + boxText.mid(0, 2);
-}
+// A date on the wire: "YYYY-MM-DD" with Latin digits, from the box's value,
+// never from its text.
+QString isoDate(const TDateBox* box) { return box->date().toString(Qt::ISODate); }
 
 } // namespace
 
@@ -159,11 +158,8 @@ void TDailyBase::buildUi()
     cbb2->setMinimumWidth(180);
     cbb2->setEnabled(false);
     auto dateBox = [this](const char* name) {
-        auto* d = new QDateEdit(QDate::currentDate(), this);
+        auto* d = new TDateBox(QDate::currentDate(), this); // always "DD/MM/YYYY", Latin digits
         d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy")); // always "DD/MM/YYYY", 10 characters
-        d->setCalendarPopup(true);
-        d->setMinimumWidth(120);
         return d;
     };
     edt9 = dateBox("edt9");
@@ -319,7 +315,7 @@ void TDailyBase::showEvent(QShowEvent* e)
 void TDailyBase::FormShow()
 {
     applyLanguage();
-    grid->clear();
+    clearResult();
     edt9->setDate(QDate::currentDate());
     edt1->setDate(QDate::currentDate());
     if (TLoginDB* db = Windows::loginDB())
@@ -363,8 +359,21 @@ void TDailyBase::fillScope(QTreeWidget* list)
     cbb2->setEnabled(true);
 }
 
+void TDailyBase::clearResult()
+{
+    // The grid, the pages in view and what the exports read go together.
+    grid->clear();
+    document_.reset();
+    frxprvw1->setDocument(nullptr);
+}
+
 void TDailyBase::Btn3Click()
 {
+    if (edt9->date() > edt1->date()) {
+        Messages::info(ReportWords::firstAfterLast());
+        edt9->setFocus();
+        return;
+    }
     QString type = QStringLiteral("1"), id = QStringLiteral("0");
     if (!rb1->isChecked()) {
         QTreeWidget* list = rb2->isChecked() ? lv2 : rb3->isChecked() ? lv6 : lv4;
@@ -387,7 +396,7 @@ void TDailyBase::Btn3Click()
         return;
     }
     lastRequest_ = base + member_.endpoint + (db ? db->URICheck : QString()) + QStringLiteral("&from=")
-        + isoDate(edt9->text()) + QStringLiteral("&to=") + isoDate(edt1->text()) + QStringLiteral("&sorttp=")
+        + isoDate(edt9) + QStringLiteral("&to=") + isoDate(edt1) + QStringLiteral("&sorttp=")
         + type + QStringLiteral("&sortid=") + RequestChannel::enc(id);
     // Names in the rows (job, holiday, vacation) come in the interface language.
     lastRequest_ += QStringLiteral("&lang=") + (Language::isArabic() ? QStringLiteral("ar") : QStringLiteral("en"));
@@ -426,18 +435,17 @@ void TDailyBase::WB1DocumentComplete(QNetworkReply* reply)
         return;
     pending_ = nullptr;
     setRunning(false);
-    const QByteArray body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError && body.trimmed().isEmpty()) {
-        // Nothing came back: say so, and show the report without rows. Qt
-        // names the whole address in an HTTP error, and its query holds the
-        // session token: the address is shown without it.
-        QString why = reply->errorString();
-        why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
-        Messages::error(somethingWrong(why));
+    // A failure (an HTTP error status included, whatever its body) is said
+    // in words and shows the report without rows; it never reaches the reader.
+    const QString failure = RequestChannel::failureMessage(
+        reply, reply->error() == QNetworkReply::OperationCanceledError);
+    if (!failure.isEmpty()) {
+        Messages::error(failure);
         grid->clear();
         render();
         return;
     }
+    const QByteArray body = reply->readAll();
     JsonInsert(RequestChannel::trimReply(QString::fromUtf8(body)));
 }
 
@@ -446,6 +454,11 @@ void TDailyBase::JsonInsert(const QString& text)
     if (RecordReplies::endSessionIf(text, this))
         return;
     grid->clear();
+    if (Reply::isRejection(text)) {
+        Messages::error(ReportWords::message(text, ReportWords::kMaxScopeDays));
+        render();
+        return;
+    }
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
     QString failure;

@@ -25,7 +25,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -34,6 +33,7 @@ class QRadioButton;
 class QTreeView;
 class QTreeWidget;
 class ResultGrid;
+class TDateBox;
 class TVistaProBar;
 
 class TDailyBase : public QWidget, public LanguageAware {
@@ -86,7 +86,7 @@ public:
     QLabel* lbl36;
     QLabel *LB1, *LB2, *lbl1, *lbl2, *lbl3;
     QComboBox* cbb2;
-    QDateEdit *edt9, *edt1;
+    TDateBox *edt9, *edt1;
     QPushButton* Btn3;
     QRadioButton *rb1, *rb2, *rb3, *rb4;
     QTreeView* lv1;
@@ -111,6 +111,7 @@ private:
     void prepareTexts();
     void WB1DocumentComplete(QNetworkReply* reply);
     void setRunning(bool running);
+    void clearResult();
     bool exportGuard();
     void exportAs(int format);
     QColor settingColour(const QString& caption) const;

@@ -155,6 +155,26 @@ void RequestChannel::startNext()
     emit sent(r.tag);
 }
 
+QString RequestChannel::failureMessage(QNetworkReply* reply, bool timedOut)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (timedOut)
+        return Language::pick(QStringLiteral("لم تستجب الخدمة في الوقت المحدد"),
+                              QStringLiteral("The service did not answer in time"));
+    if (status >= 400)
+        return Language::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
+                              QStringLiteral("The service answered with an error (HTTP %1)"))
+            .arg(status);
+    if (reply->error() == QNetworkReply::NoError)
+        return QString();
+    // Qt may name the whole address, and its query holds the session token.
+    QString why = reply->errorString();
+    why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    return Language::pick(QStringLiteral("تعذر الاتصال بالخدمة (%1)"),
+                          QStringLiteral("Could not reach the service (%1)"))
+        .arg(why);
+}
+
 void RequestChannel::finish(QNetworkReply* reply, const QString& tag)
 {
     reply->deleteLater();
@@ -164,20 +184,7 @@ void RequestChannel::finish(QNetworkReply* reply, const QString& tag)
     const bool timedOut = timedOut_;
     current_ = nullptr;
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString message;
-    if (timedOut) {
-        message = Language::pick(QStringLiteral("لم تستجب الخدمة في الوقت المحدد"),
-                                 QStringLiteral("The service did not answer in time"));
-    } else if (status >= 400) {
-        message = Language::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
-                                 QStringLiteral("The service answered with an error (HTTP %1)"))
-                      .arg(status);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        message = Language::pick(QStringLiteral("تعذر الاتصال بالخدمة (%1)"),
-                                 QStringLiteral("Could not reach the service (%1)"))
-                      .arg(reply->errorString());
-    }
+    const QString message = failureMessage(reply, timedOut);
 
     QString text;
     if (message.isEmpty()) {

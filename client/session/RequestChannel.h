@@ -75,6 +75,9 @@ public:
     static QString trimReply(const QString& text);
     // The full body of a POST.
     static QByteArray body(const QString& action, const FormFields& fields);
+    // The message, in the current language, for a reply that failed (time-out, transport
+    // failure or an HTTP error status); empty when the reply carries a body to read.
+    static QString failureMessage(QNetworkReply* reply, bool timedOut = false);
 
 signals:
     // Emitted when a request goes out (its tag becomes the pending one).

@@ -67,6 +67,23 @@ private slots:
 
     void defaultIsArabic() { checkRecord(true); }
 
+    // The run of the client tests under an Arabic system locale really gives
+    // the program that locale (Arabic-Indic digits included).
+    void systemLocaleIsTheOneAsked()
+    {
+        const QString asked = qEnvironmentVariable("ATT_SYSTEM_LOCALE");
+        if (asked.isEmpty())
+            QSKIP("this run keeps the default system locale");
+        const QLocale system = QLocale::system();
+        QCOMPARE(system.name(), asked);
+        QCOMPARE(QLocale().name(), asked);
+        if (asked.startsWith(QLatin1String("ar"))) {
+            QCOMPARE(system.language(), QLocale::Arabic);
+            QCOMPARE(system.zeroDigit(), QStringLiteral("٠"));
+            QCOMPARE(system.toString(QDate(2026, 11, 1), QStringLiteral("yyyy")), QStringLiteral("٢٠٢٦"));
+        }
+    }
+
     void switches()
     {
         TMain* m = Windows::main();

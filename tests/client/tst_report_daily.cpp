@@ -15,7 +15,8 @@
 #include "client/widgets/TVistaProBar.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "client/widgets/TDateBox.h"
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -337,29 +338,141 @@ private slots:
         QVERIFY(env->messages.last().size() > QStringLiteral("حدث خطأ ما ").size());
     }
 
-    // An HTTP error without a body: the message names the failure, never the
-    // session token that the request's address carries.
-    void httpErrorKeepsTheTokenOutOfTheMessage()
+    // An HTTP error status, with or without a body, is said in words and never
+    // reaches the reply reader; the message never names the session token.
+    void httpErrorNeverReachesTheReader_data()
     {
-        TDailyBase* w = open(false);
-        http->respond = [](const HttpRequest& r) {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("shown");
+        const QByteArray rows = json({row(), row()});
+        QTest::newRow("502 empty") << 502 << QByteArray() << false << "The service answered with an error (HTTP 502)";
+        QTest::newRow("500 with rows") << 500 << rows << false << "The service answered with an error (HTTP 500)";
+        QTest::newRow("404 word") << 404 << QByteArray("error_endpoint") << true << "ردت الخدمة بخطأ (HTTP 404)";
+    }
+    void httpErrorNeverReachesTheReader()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, arabic);
+        QFETCH(QString, shown);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row()});
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 1);
+        http->respond = [status, body](const HttpRequest& r) {
             HttpResponse resp;
             if (r.target.contains("getAllData.php"))
                 resp.body = kScopes;
-            else if (r.target.contains("/reports/"))
-                resp.status = 502;
-            else
+            else if (r.target.contains("/reports/")) {
+                resp.status = status;
+                resp.body = body;
+            } else
                 resp.body = "[]";
             return resp;
         };
+        env->messages.clear();
         QVERIFY(search(w));
         QCOMPARE(w->rowCount(), 0);
-        const QString shown = env->messages.last();
-        QVERIFY2(shown.startsWith(QStringLiteral("Something went wrong ")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("dailyReport.php")) || shown.contains(QStringLiteral("502"))
-                     || shown.contains(QStringLiteral("Gateway"), Qt::CaseInsensitive),
-                 qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("papi")) && !shown.contains(QStringLiteral("tok")), qPrintable(shown));
+        QCOMPARE(env->messages.texts(), QStringList{shown});
+        QVERIFY(!item(w, "as"));
+        QCOMPARE(w->frxprvw1->document(), w->lastDocument());
+    }
+
+    // Each refusal word of the report endpoints has its own message in the
+    // current language; none is read as rows, and the old rows go.
+    void reportWordsHaveTheirOwnMessages_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("period en") << "error_period" << false << "The period starts after it ends; please correct the dates";
+        QTest::newRow("period ar") << "error_period" << true << "تاريخ بداية الفترة بعد تاريخ نهايتها، يرجى تصحيح الفترة";
+        QTest::newRow("long en") << "error_period_long" << false
+                                 << "The period is longer than the limit of 93 days; please choose a shorter period";
+        QTest::newRow("long ar") << "error_period_long" << true
+                                 << "الفترة أطول من الحد المسموح به (93 يوما)، يرجى اختيار فترة أقصر";
+        QTest::newRow("date en") << "error_date" << false << "A date of the period is not a valid date";
+        QTest::newRow("date ar") << "error_date" << true << "تاريخ الفترة غير صحيح";
+        QTest::newRow("scope en") << "error_scope" << false
+                                  << "The chosen branch, section or work group does not exist; please choose again";
+        QTest::newRow("scope ar") << "error_scope" << true
+                                  << "الفرع او القسم او مجموعة العمل المختارة غير موجودة، يرجى الاختيار مرة اخرى";
+        QTest::newRow("employee en") << "error_employee" << false << "The chosen employee does not exist";
+        QTest::newRow("employee ar") << "error_employee" << true << "الموظف المختار غير موجود";
+        QTest::newRow("other en") << "error_server" << false << "The service rejected the data (error_server)";
+    }
+    void reportWordsHaveTheirOwnMessages()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, arabic);
+        QFETCH(QString, shown);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row()});
+        QVERIFY(search(w));
+        reportBody = word.toUtf8();
+        env->messages.clear();
+        QVERIFY(search(w));
+        QCOMPARE(env->messages.texts(), QStringList{shown});
+        QCOMPARE(w->rowCount(), 0);
+        QVERIFY(!item(w, "as"));
+        QCOMPARE(w->frxprvw1->document(), w->lastDocument());
+    }
+
+    // A first day after the last day is caught before anything is sent.
+    void firstDayAfterLastDayIsNotSent_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en") << false << "The period starts after it ends; please correct the dates";
+        QTest::newRow("ar") << true << "تاريخ بداية الفترة بعد تاريخ نهايتها، يرجى تصحيح الفترة";
+    }
+    void firstDayAfterLastDayIsNotSent()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, shown);
+        TDailyBase* w = open(arabic);
+        w->edt9->setDate(QDate(2026, 3, 2));
+        w->edt1->setDate(QDate(2026, 3, 1));
+        env->messages.clear();
+        w->Btn3Click();
+        QCOMPARE(env->messages.texts(), QStringList{shown});
+        QVERIFY(!w->requestOutstanding());
+        QCOMPARE(reportRequests().size(), 0);
+        // One day is a period.
+        w->edt1->setDate(QDate(2026, 3, 2));
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.contains("&from=2026-03-02&to=2026-03-02&"));
+    }
+
+    // Whatever the locale, the date boxes show Latin digits and the request
+    // carries ISO dates built from their values.
+    void datesOnTheWireComeFromTheValue_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Saudi Arabia") << QLocale(QLocale::Arabic, QLocale::SaudiArabia);
+        QTest::newRow("Egypt") << QLocale(QLocale::Arabic, QLocale::Egypt);
+        QTest::newRow("system") << QLocale::system();
+    }
+    void datesOnTheWireComeFromTheValue()
+    {
+        QFETCH(QLocale, locale);
+        TDailyBase* w = open(true);
+        w->setLocale(locale);
+        w->edt9->setDate(QDate(2026, 11, 1));
+        w->edt1->setDate(QDate(2026, 11, 30));
+        QCOMPARE(w->edt9->text(), QStringLiteral("01/11/2026"));
+        QVERIFY(search(w));
+        QVERIFY2(reportRequests().last().target.contains("&from=2026-11-01&to=2026-11-30&"),
+                 reportRequests().last().target.constData());
+        QVERIFY(item(w, "Head")->text.contains(QStringLiteral("01/11/2026")));
+        // A date typed whole is the one sent.
+        w->edt9->setFocus();
+        w->edt9->selectAll();
+        QTest::keyClicks(w->edt9, QStringLiteral("15/11/2026"));
+        QVERIFY(search(w));
+        QVERIFY(reportRequests().last().target.contains("&from=2026-11-15&to=2026-11-30&"));
     }
 
     void notLoginEndsTheSession()
@@ -446,6 +559,42 @@ private slots:
         QCOMPARE(w->edt9->date(), QDate::currentDate());
         QVERIFY(w->rb2->isChecked());
         QCOMPARE(w->cbb2->count(), 2);
+    }
+
+    // After another report was shown, the reopened window shows, keeps and
+    // exports the same thing: nothing, until the next search.
+    void previewGridAndExportAgreeAfterReopening()
+    {
+        TMain* m = Windows::main();
+        m->show();
+        Language::setArabic(false);
+        QVERIFY(m->openReport(QStringLiteral("TDaily")));
+        TDailyBase* w = window();
+        QTRY_COMPARE(w->lv2->topLevelItemCount(), 2);
+        reportBody = json({row(), row()});
+        QVERIFY(search(w));
+        QCOMPARE(w->frxprvw1->document()->pageCount(), 1);
+        QVERIFY(m->openReport(QStringLiteral("TAbsence")));
+        QVERIFY(m->openReport(QStringLiteral("TDaily")));
+        QCOMPARE(w->rowCount(), 0);
+        QVERIFY(!w->frxprvw1->document());
+        QVERIFY(!w->lastDocument());
+        bool asked = false;
+        TDailyBase::chooseSaveFile = [&](QWidget*) {
+            asked = true;
+            return QString();
+        };
+        env->messages.clear();
+        w->sBitBtn2Click();
+        QCOMPARE(env->messages.texts(), QStringList{QStringLiteral("There is no data to export")});
+        QVERIFY(!asked);
+        // The next search fills all three again.
+        QVERIFY(search(w));
+        QCOMPARE(w->rowCount(), 2);
+        QCOMPARE(w->frxprvw1->document(), w->lastDocument());
+        QVERIFY(item(w, "as", 1));
+        w->sBitBtn2Click();
+        QVERIFY(asked);
     }
 
     void reportStepEmbedsTheWindow_data()

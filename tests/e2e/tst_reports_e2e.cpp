@@ -8,11 +8,12 @@
 
 #include "client/app/TMain.h"
 #include "client/reports/DailyValues.h"
+#include "client/reports/ReportWords.h"
 #include "client/reports/TDailyBase.h"
+#include "client/widgets/TDateBox.h"
 #include "client/widgets/TVistaProBar.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,6 +126,35 @@ class TstReportsE2E : public DemoServiceTest {
     }
 
 private slots:
+    // The service's refusal of a too long period is said in words, and a
+    // first day after the last is caught before anything is sent.
+    void refusalsAreSaidInWords()
+    {
+        TDailyBase* w = openForDemoMonth(QStringLiteral("TDaily"));
+        QVERIFY(w);
+        w->edt9->setDate(monthEnd().addDays(-ReportWords::kMaxScopeDays));
+        env->messages.clear();
+        QVERIFY(search(w));
+        QCOMPARE(env->messages.texts(), QStringList{ReportWords::message(QStringLiteral("error_period_long"))});
+        QVERIFY(ReportWords::message(QStringLiteral("error_period_long")).contains(QStringLiteral("93")));
+        QCOMPARE(w->rowCount(), 0);
+
+        w->edt9->setDate(monthEnd().addDays(1));
+        const QString before = w->lastRequest();
+        env->messages.clear();
+        w->Btn3->click();
+        QCOMPARE(env->messages.texts(), QStringList{ReportWords::firstAfterLast()});
+        QVERIFY(!w->requestOutstanding());
+        QCOMPARE(w->lastRequest(), before);
+
+        // The longest period allowed is answered with rows.
+        w->edt9->setDate(monthEnd().addDays(1 - ReportWords::kMaxScopeDays));
+        env->messages.clear();
+        QVERIFY(search(w));
+        QVERIFY2(env->messages.entries.isEmpty(), qPrintable(env->messages.texts().join('|')));
+        QVERIFY(w->rowCount() > 0);
+    }
+
     void dailyForAllEqualsTheServiceReply()
     {
         TDailyBase* w = openForDemoMonth(QStringLiteral("TDaily"));
