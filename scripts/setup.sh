@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev qt6-translations-l10n
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev
   nlohmann-json3-dev libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
   fonts-noto-core fonts-liberation2

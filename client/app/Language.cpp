@@ -1,7 +1,10 @@
 #include "client/app/Language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -9,6 +12,31 @@ QPointer<QAction> g_sn11;
 QPointer<QAction> g_sn12;
 bool g_arabic = true;
 void (*g_step)() = nullptr;
+int g_qtLanguage = -1; // what the standard dialogs were last given: 1 Arabic, 0 English
+
+// Qt's own texts (message-box buttons, file, colour and print dialogs, calendars) follow
+// the interface: Qt's Arabic catalogue is installed while the interface is Arabic, and the
+// application's direction, which every standard dialog takes, is the interface's.
+void applyToQt(bool arabic)
+{
+    if (!qApp || g_qtLanguage == int(arabic))
+        return;
+    g_qtLanguage = int(arabic);
+    static QTranslator* qtArabic = [] {
+        auto* t = new QTranslator(qApp);
+        if (!t->load(QStringLiteral("qt_ar"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qWarning("Qt's Arabic translations (qt_ar.qm) were not found; standard dialogs stay English");
+        return t;
+    }();
+    if (arabic) {
+        if (!qtArabic->isEmpty())
+            QCoreApplication::installTranslator(qtArabic);
+    } else {
+        QCoreApplication::removeTranslator(qtArabic);
+    }
+    if (qobject_cast<QApplication*>(qApp))
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+}
 
 void showRecord()
 {
@@ -31,6 +59,7 @@ void setArabic(bool arabic)
 {
     g_arabic = arabic;
     showRecord();
+    applyToQt(arabic);
 }
 
 void switchTo(bool arabic)
@@ -60,6 +89,7 @@ void bind(QAction* sn11, QAction* sn12)
     if (sn12)
         sn12->setCheckable(true);
     showRecord();
+    applyToQt(g_arabic);
 }
 
 void setStep(void (*step)()) { g_step = step; }

@@ -2,8 +2,11 @@
 
 #include "client/app/Language.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -16,6 +19,23 @@ QMessageBox::Icon iconOf(MessageSink::Kind kind)
     case MessageSink::Kind::Confirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// Room the window frame takes beside the title: icon and the title-bar buttons.
+constexpr int kTitleFrame = 170;
+
+// A window manager shortens a title wider than its window ("Atte… stem"); the box is made
+// wide enough to show its title whole.
+void fitTitle(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int need = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + kTitleFrame;
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 QMessageBox* makeBox(MessageSink::Kind kind, const QString& text)
@@ -35,6 +55,7 @@ public:
     {
         QMessageBox* box = makeBox(kind, text);
         box->addButton(QMessageBox::Ok);
+        fitTitle(box);
         box->show();
     }
 
@@ -49,8 +70,12 @@ public:
         for (const QString& c : captions)
             buttons << box->addButton(c, QMessageBox::ActionRole);
         if (!buttons.isEmpty()) {
-            box->setEscapeButton(buttons.value(escape, buttons.first()));
-            box->setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
+            // Enter answers what Escape answers: the caption that keeps things,
+            // so no key press alone destroys or leaves anything.
+            QAbstractButton* keep = buttons.value(escape, buttons.first());
+            box->setEscapeButton(keep);
+            box->setDefaultButton(qobject_cast<QPushButton*>(keep));
+            keep->setFocus();
         }
         QObject::connect(box, &QMessageBox::buttonClicked, box,
                          [buttons, answer](QAbstractButton* b) {
@@ -58,6 +83,7 @@ public:
                              if (answer)
                                  answer(i < 0 ? 0 : i);
                          });
+        fitTitle(box);
         box->show();
     }
 };
@@ -86,6 +112,14 @@ MessageSink* setSink(MessageSink* s)
 }
 
 void info(const QString& text) { sink()->show(MessageSink::Kind::Information, text); }
+
+QString notAvailableYetText()
+{
+    return Language::pick(QStringLiteral("هذه النافذة غير متاحة بعد في هذا الاصدار"),
+                          QStringLiteral("This window is not available yet in this version"));
+}
+
+void notAvailableYet() { info(notAvailableYetText()); }
 void warning(const QString& text) { sink()->show(MessageSink::Kind::Warning, text); }
 void error(const QString& text) { sink()->show(MessageSink::Kind::Error, text); }
 
@@ -104,9 +138,9 @@ MessageRecorder::~MessageRecorder() { Messages::setSink(previous_); }
 void MessageRecorder::show(Kind kind, const QString& text) { entries.append({kind, text, {}}); }
 
 void MessageRecorder::ask(Kind kind, const QString& text, const QStringList& captions,
-                          std::function<void(int)> answer, const QString&, int)
+                          std::function<void(int)> answer, const QString&, int escape)
 {
-    entries.append({kind, text, captions});
+    entries.append({kind, text, captions, escape});
     const int a = answers.isEmpty() ? 0 : answers.takeFirst();
     if (answer)
         answer(a);

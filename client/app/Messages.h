@@ -26,7 +26,8 @@ public:
     // A message with one OK button.
     virtual void show(Kind kind, const QString& text) = 0;
     // A question whose push buttons carry `captions` in this order; `answer` receives the
-    // index of the chosen caption (Escape or the close box count as the caption at `escape`).
+    // index of the chosen caption. The caption at `escape` is the one that keeps things (No):
+    // Escape, Enter and the close box all answer it.
     // An empty `title` leaves the application title.
     virtual void ask(Kind kind, const QString& text, const QStringList& captions,
                      std::function<void(int)> answer, const QString& title, int escape) = 0;
@@ -40,6 +41,10 @@ void warning(const QString& text);
 void error(const QString& text);
 void ask(MessageSink::Kind kind, const QString& text, const QStringList& captions,
          std::function<void(int)> answer, const QString& title = QString(), int escape = 0);
+// Says, in the current language, that the window a user chose is not there yet (an entry,
+// a button or a link whose window is not part of this version).
+void notAvailableYet();
+QString notAvailableYetText();
 // The sink in use (the production one unless a test installed another).
 MessageSink* sink();
 // Installs `s` (nullptr: back to the production boxes); returns the previous sink.
@@ -53,6 +58,7 @@ public:
         Kind kind;
         QString text;
         QStringList captions; // empty for plain messages
+        int keep = 0;         // the caption Enter and Escape answer
     };
     MessageRecorder();
     ~MessageRecorder() override;

@@ -4,6 +4,7 @@
 #include "client/app/Messages.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,81 @@ private slots:
         Messages::warning("W");
         QVERIFY(openBox());
         openBox()->buttons().first()->click();
+    }
+
+    // Enter answers the caption that keeps things, like Escape, whatever its place.
+    void enterAnswersTheKeepingCaption_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("key");
+        QTest::newRow("first, enter") << 0 << int(Qt::Key_Return);
+        QTest::newRow("second, enter") << 1 << int(Qt::Key_Return);
+        QTest::newRow("second, keypad enter") << 1 << int(Qt::Key_Enter);
+        QTest::newRow("second, escape") << 1 << int(Qt::Key_Escape);
+    }
+    void enterAnswersTheKeepingCaption()
+    {
+        QFETCH(int, keep);
+        QFETCH(int, key);
+        int answer = -1;
+        Messages::ask(MessageSink::Kind::Confirmation, "Q", {"Yes", "No"}, [&answer](int a) { answer = a; },
+                      QString(), keep);
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->buttons().at(keep));
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(answer, keep);
+        QTRY_VERIFY(!openBox());
+    }
+
+    // Qt's own texts and the standard dialogs follow the interface language
+    // and direction.
+    void standardDialogsFollowTheInterface()
+    {
+        Language::setArabic(true);
+        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
+        const QString ok = QCoreApplication::translate("QPlatformTheme", "OK");
+        QVERIFY2(ok != QLatin1String("OK") && ok.at(0).script() == QChar::Script_Arabic, qPrintable(ok));
+        {
+            QColorDialog colours;
+            QCOMPARE(colours.layoutDirection(), Qt::RightToLeft);
+        }
+        Messages::info("i");
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->buttons().first()->text(), ok);
+        box->buttons().first()->click();
+        QTRY_VERIFY(!openBox());
+
+        Language::setArabic(false);
+        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
+        QColorDialog colours;
+        QCOMPARE(colours.layoutDirection(), Qt::LeftToRight);
+    }
+
+    // The box is wide enough for its whole title beside the window frame.
+    void titleShownWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("application") << QString();
+        QTest::newRow("exit, Arabic") << QStringLiteral("اغلاق البرنامج بالكامل");
+        QTest::newRow("exit, English") << QStringLiteral("Completely shut down the program");
+    }
+    void titleShownWhole()
+    {
+        QFETCH(QString, title);
+        Messages::ask(MessageSink::Kind::Confirmation, "?", {"No", "Yes"}, nullptr, title);
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        const QString shown = title.isEmpty() ? Messages::title() : title;
+        QCOMPARE(box->windowTitle(), shown);
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        QVERIFY2(box->width() >= QFontMetrics(font).horizontalAdvance(shown) + 150,
+                 qPrintable(QString::number(box->width())));
+        box->buttons().first()->click();
+        QTRY_VERIFY(!openBox());
     }
 };
 
