@@ -194,14 +194,21 @@ void TMain::buildMenus()
         else if (name == QLatin1String("P1N2"))
             connect(a, &QAction::triggered, this, &TMain::P1N2Click);
         else if (reportClasses().contains(window))
-            connect(a, &QAction::triggered, this, [this, window] { openReport(window); });
-        else
-            connect(a, &QAction::triggered, this, [this, window, e] { openWindow(window, e->modal); });
+            connect(a, &QAction::triggered, this, [this, window] {
+                if (!openReport(window))
+                    Messages::notAvailableYet();
+            });
+        else if (!window.isEmpty())
+            connect(a, &QAction::triggered, this, [this, window, e] {
+                if (!openWindow(window, e->modal))
+                    Messages::notAvailableYet();
+            });
         return a;
     };
     auto menu = [this](const char* name) {
         auto* m = new QMenu(this);
         m->setObjectName(QLatin1String(name));
+        m->setToolTipsVisible(true);
         connect(m, &QMenu::aboutToShow, this, &TMain::refreshEntries);
         return m;
     };
@@ -376,7 +383,10 @@ void TMain::buildReportBar()
         b->setFixedSize(115, 60);
         b->setAutoRaise(true);
         const QString window = QLatin1String(r.window);
-        connect(b, &QToolButton::clicked, this, [this, window] { openReport(window); });
+        connect(b, &QToolButton::clicked, this, [this, window] {
+            if (!openReport(window))
+                Messages::notAvailableYet();
+        });
         *places[i] = b;
         row->addWidget(b);
     }
@@ -515,15 +525,24 @@ QString TMain::windowOfEntry(const QString& entry, bool* modal)
 
 void TMain::refreshEntries()
 {
+    // Every entry can be chosen: one whose window is not part of this version says so
+    // when chosen (and in its tip) instead of standing greyed out without a reason.
+    const QString missing = Messages::notAvailableYetText();
     for (const Entry& e : kEntries) {
         if (!*e.window)
             continue;
-        if (QAction* a = action(QLatin1String(e.name)))
-            a->setEnabled(Windows::byName(QLatin1String(e.window)) != nullptr);
+        if (QAction* a = action(QLatin1String(e.name))) {
+            const bool present = Windows::byName(QLatin1String(e.window)) != nullptr;
+            a->setEnabled(true);
+            a->setToolTip(present ? a->text() : missing);
+            a->setStatusTip(present ? QString() : missing);
+        }
     }
-    for (const ReportButton& r : kReportButtons)
-        findChild<QToolButton*>(QLatin1String(r.name))
-            ->setEnabled(Windows::byName(QLatin1String(r.window)) != nullptr);
+    for (const ReportButton& r : kReportButtons) {
+        auto* b = findChild<QToolButton*>(QLatin1String(r.name));
+        b->setEnabled(true);
+        b->setToolTip(Windows::byName(QLatin1String(r.window)) ? QString() : missing);
+    }
 }
 
 bool TMain::openWindow(const QString& className, bool modal)
@@ -622,13 +641,31 @@ void TMain::tmr1Timer()
     if (!OKGetTime)
         return;
     const QString now = stsPanel[1]->text();
-    if (MainClock::needsServerTime(now)) {
-        tmr1->stop();
-        if (TLoginDB* db = Windows::loginDB())
-            db->GetData(QStringLiteral("getLocaldatetime.php"), QStringLiteral("GET_LOCAL"));
+    const bool shown = now != QLatin1String("---") && !now.isEmpty();
+    if (MainClock::needsServerTime(now))
+        needTime_ = true;
+    // The clock keeps running while the service is asked; at midnight it counts on from
+    // 00:00:00 until the answer sets it right.
+    if (shown)
+        stsPanel[1]->setText(MainClock::nextSecond(now));
+    if (!needTime_ || timeAsked_)
+        return;
+    if (retryIn_ > 0) {
+        --retryIn_;
         return;
     }
-    stsPanel[1]->setText(MainClock::nextSecond(now));
+    if (TLoginDB* db = Windows::loginDB()) {
+        timeAsked_ = true;
+        db->GetData(QStringLiteral("getLocaldatetime.php"), QStringLiteral("GET_LOCAL"));
+    }
+}
+
+void TMain::clockFailed()
+{
+    // Asked again later, each wait twice the one before, up to a few minutes.
+    timeAsked_ = false;
+    retryGap_ = retryGap_ == 0 ? kClockRetryFirst : qMin(retryGap_ * 2, kClockRetryMost);
+    retryIn_ = retryGap_;
 }
 
 void TMain::registerReplies()
@@ -638,11 +675,19 @@ void TMain::registerReplies()
         return;
     db->on(QStringLiteral("GET_LOCAL"), this, [this](const QString& text) {
         Rec rec;
-        if (!Reply::readObject(text, {QStringLiteral("time"), QStringLiteral("date")}, &rec))
+        if (!Reply::readObject(text, {QStringLiteral("time"), QStringLiteral("date")}, &rec)) {
+            clockFailed();
             return;
+        }
         stsPanel[1]->setText(rec[QStringLiteral("time")]);
         stsPanel[3]->setText(rec[QStringLiteral("date")]);
-        tmr1->start();
+        timeAsked_ = false;
+        needTime_ = false;
+        retryIn_ = retryGap_ = 0;
+    });
+    connect(db->channel(), &RequestChannel::failed, this, [this](const QString& tag, const QString&) {
+        if (tag == QLatin1String("GET_LOCAL"))
+            clockFailed();
     });
 }
 

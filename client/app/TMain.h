@@ -30,11 +30,14 @@
 // disabled and becomes active as soon as the window exists.
 //
 // ---- Server clock -------------------------------------------------------------------------
-// `tmr1` ticks every second. While `OKGetTime` is clear nothing happens; the company and
-// settings replies after a login set it (setOKGetTime). With no time yet ("---") or at
-// "00:00:00" the tick stops the timer and asks the service (GET_LOCAL, no session query);
-// the reply fills the time and date panels and restarts the timer. Otherwise the time panel
-// counts on by one second, rolling 23:59:59 over to 00:00:00.
+// `tmr1` ticks every second and is never stopped. While `OKGetTime` is clear nothing
+// happens; the company and settings replies after a login set it (setOKGetTime). With no
+// time yet ("---") or at "00:00:00" the clock needs the service's time and asks for it
+// (GET_LOCAL, no session query), one request at a time; the reply fills the time and date
+// panels. Meanwhile, and whenever a time is shown, the time panel counts on by one second,
+// rolling 23:59:59 over to 00:00:00. A request that fails (no answer, an HTTP error, a reply
+// that is not the time) is asked again after kClockRetryFirst ticks, the wait doubling up to
+// kClockRetryMost, until the service answers.
 #include "client/app/Language.h"
 #include "client/app/TMainClock.h"
 
@@ -85,9 +88,14 @@ public:
     void SN12Click();
 
     // --- clock ----------------------------------------------------------------------------
+    static constexpr int kClockRetryFirst = 5;   // ticks
+    static constexpr int kClockRetryMost = 300;  // ticks
     bool OKGetTime = false;
     void setOKGetTime() { OKGetTime = true; }
     void tmr1Timer();
+    // The clock is waiting for (or will ask again for) the service's time.
+    bool clockNeedsTime() const { return needTime_; }
+    bool clockAsking() const { return timeAsked_; }
     static QString SecToTime(qint64 seconds) { return MainClock::SecToTime(seconds); }
     static qint64 TMSPAN(const QString& text) { return MainClock::TMSPAN(text); }
     QString statusText(int panel) const;
@@ -142,9 +150,14 @@ private:
     void askExit();
     void FormClose();
     void registerReplies();
+    void clockFailed();
 
     bool exitConfirmed_ = false;
     bool asking_ = false;
     bool inCloseQuery_ = false;
+    bool needTime_ = false;  // the service's time is wanted (no time yet, midnight)
+    bool timeAsked_ = false; // a clock request is on its way
+    int retryIn_ = 0;        // ticks before the next try after a failure
+    int retryGap_ = 0;       // the wait after the latest failure
     QPointer<QWidget> report_;
 };

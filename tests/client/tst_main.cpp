@@ -232,7 +232,9 @@ private slots:
         fake->replies.insert("getLocaldatetime.php", R"({"time":"10:20:30","date":"2026-12-13"})");
         m()->setOKGetTime();
         m()->tmr1Timer();
-        QVERIFY(!m()->tmr1->isActive());
+        QVERIFY(m()->tmr1->isActive());
+        QVERIFY(m()->clockAsking());
+        m()->tmr1Timer(); // one request at a time
         settle();
         QCOMPARE(endpoints(), QStringList{"getLocaldatetime.php"});
         // No session query on the clock request.
@@ -260,16 +262,92 @@ private slots:
         QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-14"));
     }
 
-    void clockBadReplyKeepsTimerStopped()
+    // A clock request that fails never stops the clock: the time panel counts
+    // on, and the service is asked again after a wait that doubles, until it
+    // answers.
+    void clockKeepsRunningAndRetries_data()
     {
-        fake->replies.insert("getLocaldatetime.php", "<html>gateway</html>");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("not the time, at midnight") << 200 << QByteArray("<html>gateway</html>") << "00:00:00";
+        QTest::newRow("HTTP error, at midnight") << 503 << QByteArray() << "00:00:00";
+        QTest::newRow("HTTP error, no time yet") << 500 << QByteArray("{}") << "---";
+    }
+    void clockKeepsRunningAndRetries()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, panel);
+        bool good = false;
+        fake->server.respond = [&](const HttpRequest&) {
+            return good ? HttpResponse{200, R"({"time":"00:10:00","date":"2026-12-14"})"}
+                        : HttpResponse{status, body};
+        };
         m()->setOKGetTime();
-        m()->setStatusText(1, QStringLiteral("00:00:00"));
-        m()->tmr1Timer();
-        settle();
-        QVERIFY(!m()->tmr1->isActive());
-        QCOMPARE(m()->statusText(1), QStringLiteral("00:00:00"));
-        QCOMPARE(env->messages.entries.size(), 1);
+        m()->setStatusText(1, panel);
+        int sent = 0;
+        auto tick = [&] {
+            m()->tmr1Timer();
+            settle();
+            sent = int(fake->server.requests.size());
+        };
+        tick();
+        QCOMPARE(sent, 1);
+        QVERIFY(m()->tmr1->isActive());
+        QVERIFY(!m()->clockAsking());
+        QVERIFY(m()->clockNeedsTime());
+        QVERIFY(!env->messages.entries.isEmpty());
+        // Waits of 5 and then 10 ticks, the clock running meanwhile.
+        for (int wait : {TMain::kClockRetryFirst, 2 * TMain::kClockRetryFirst}) {
+            const int before = sent;
+            for (int i = 0; i < wait; ++i)
+                tick();
+            QCOMPARE(sent, before);
+            tick();
+            QCOMPARE(sent, before + 1);
+        }
+        if (panel != QLatin1String("---")) {
+            QVERIFY(m()->statusText(1) != panel);
+            QCOMPARE(MainClock::TMSPAN(m()->statusText(1)), qint64(1 + TMain::kClockRetryFirst + 1 + 2 * TMain::kClockRetryFirst + 1));
+        } else {
+            QCOMPARE(m()->statusText(1), panel);
+        }
+        QVERIFY(m()->tmr1->isActive());
+        // The service answers again: the next try sets the time, and the
+        // clock counts without asking.
+        good = true;
+        for (int i = 0; i <= 4 * TMain::kClockRetryFirst && m()->clockNeedsTime(); ++i)
+            tick();
+        QVERIFY(!m()->clockNeedsTime());
+        QCOMPARE(m()->statusText(1), QStringLiteral("00:10:00"));
+        QCOMPARE(m()->statusText(3), QStringLiteral("2026-12-14"));
+        const int asked = sent;
+        tick();
+        tick();
+        QCOMPARE(m()->statusText(1), QStringLiteral("00:10:02"));
+        QCOMPARE(sent, asked);
+    }
+
+    void clockWaitIsBounded()
+    {
+        fake->server.respond = [](const HttpRequest&) { return HttpResponse{500, QByteArray()}; };
+        m()->setOKGetTime();
+        int gaps = 0, last = 0, ticks = 0, longest = 0;
+        while (gaps < 12 && ticks < 5000) {
+            m()->tmr1Timer();
+            ++ticks;
+            settle();
+            const int sent = int(fake->server.requests.size());
+            if (sent != last) {
+                ++gaps;
+                last = sent;
+                longest = qMax(longest, ticks);
+                ticks = 0;
+            }
+        }
+        QCOMPARE(gaps, 12);
+        QCOMPARE(longest, TMain::kClockRetryMost + 1);
     }
 
     void languageSwitchKeepsClock()
@@ -337,13 +415,63 @@ private slots:
                 const QString cls = TMain::windowOfEntry(a->objectName());
                 if (a->isSeparator() || cls.isEmpty())
                     continue;
-                QCOMPARE(a->isEnabled(), Windows::byName(cls) != nullptr);
+                // Every entry can be chosen; one whose window is missing says so.
+                QVERIFY(a->isEnabled());
                 QVERIFY(a->isVisible());
+                const bool present = Windows::byName(cls) != nullptr;
+                QCOMPARE(a->toolTip() == QStringLiteral("هذه النافذة غير متاحة بعد في هذا الاصدار"), !present);
             }
         }
-        // An entry whose window does not exist opens nothing and shows no message.
+        // The window-opening call itself opens nothing and says nothing.
         QVERIFY(!m()->openWindow(QStringLiteral("TNoSuchWindow"), true));
         QVERIFY(env->messages.entries.isEmpty());
+    }
+
+    // Choosing an entry or a report button whose window is not part of this
+    // version says so, in the current language.
+    void missingWindowsSaySo_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("ar") << true << "هذه النافذة غير متاحة بعد في هذا الاصدار";
+        QTest::newRow("en") << false << "This window is not available yet in this version";
+    }
+    void missingWindowsSaySo()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, said);
+        Language::setArabic(arabic);
+        showMain();
+        m()->refreshEntries();
+        int missing = 0;
+        for (QMenu* menu : {m()->P1, m()->P2, m()->Window1, m()->P3, m()->P4, m()->P5}) {
+            for (QAction* a : menu->actions()) {
+                const QString cls = TMain::windowOfEntry(a->objectName());
+                if (a->isSeparator() || cls.isEmpty() || Windows::byName(cls))
+                    continue;
+                ++missing;
+                env->messages.clear();
+                a->trigger();
+                QCOMPARE(env->messages.texts(), QStringList{said});
+            }
+        }
+        const QList<QPair<QToolButton*, QString>> buttons = {
+            {m()->btn6, "TDetailed"}, {m()->btn7, "TDaily"},          {m()->sbtbtn2, "TMonthly"},
+            {m()->sBitBtn1, "TSellarys"}, {m()->btn9, "TDelayCheckout"}, {m()->btn8, "TAbsence"},
+            {m()->btn10, "TNotComplite"}};
+        for (const auto& [b, cls] : buttons) {
+            env->messages.clear();
+            QVERIFY(b->isEnabled());
+            b->click();
+            if (Windows::byName(cls)) {
+                QCOMPARE(m()->currentReport(), Windows::byName(cls));
+            } else {
+                ++missing;
+                QCOMPARE(env->messages.texts(), QStringList{said});
+            }
+        }
+        if (missing == 0)
+            QSKIP("every entry's window exists");
     }
 
     void entriesOpenTheirWindows_data()
@@ -424,6 +552,47 @@ private slots:
         QVERIFY(m()->isVisible());
     }
 
+    // In both languages No is the default of the exit question: Enter and
+    // Escape keep the program running.
+    void exitBoxKeysKeepTheProgram_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("no");
+        for (bool ar : {true, false}) {
+            const QString no = ar ? QStringLiteral("لا") : QStringLiteral("No");
+            const char* lang = ar ? "arabic" : "english";
+            QTest::addRow("%s return", lang) << ar << int(Qt::Key_Return) << no;
+            QTest::addRow("%s enter", lang) << ar << int(Qt::Key_Enter) << no;
+            QTest::addRow("%s escape", lang) << ar << int(Qt::Key_Escape) << no;
+        }
+    }
+    void exitBoxKeysKeepTheProgram()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(int, key);
+        QFETCH(QString, no);
+        Language::setArabic(arabic);
+        showMain();
+        MessageSink* recorder = Messages::setSink(nullptr);
+        m()->P1N2Click();
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        Messages::setSink(recorder);
+        QVERIFY(box);
+        QVERIFY(box->defaultButton());
+        QCOMPARE(box->defaultButton()->text(), no);
+        QTest::keyClick(box, Qt::Key(key));
+        QTRY_VERIFY(!box->isVisible());
+        QVERIFY(m()->isVisible());
+        // The question can be asked again, and Yes still leaves.
+        env->messages.answers = {arabic ? 1 : 0};
+        m()->P1N2Click();
+        QVERIFY(!m()->isVisible());
+    }
+
     void minimisingMinimisesTheApplication()
     {
         showMain();
@@ -474,6 +643,7 @@ private slots:
         const MessageRecorder::Entry& asked = env->messages.entries.first();
         QCOMPARE(asked.kind, MessageSink::Kind::Confirmation);
         QCOMPARE(asked.captions, captions);
+        QCOMPARE(asked.captions.at(asked.keep), arabic ? QStringLiteral("لا") : QStringLiteral("No"));
         QCOMPARE(asked.text, arabic ? QStringLiteral("هل انت متأكد من انك ترغب في الخروج ؟")
                                     : QStringLiteral("Are you sure you want to exit?"));
         QCOMPARE(m()->isVisible(), !closes);
