@@ -205,6 +205,8 @@ void TLoginDB::sBitBtn1Click()
 {
     if (QWidget* reg = Windows::byName(QStringLiteral("TFRegister")))
         QMetaObject::invokeMethod(reg, "showRegistration");
+    else
+        Messages::notAvailableYet();
 }
 
 void TLoginDB::CLangChange(int index)

@@ -191,6 +191,8 @@ void TLoginUS::sLabel2Click()
 {
     if (QWidget* w = Windows::byName(QStringLiteral("TResetPass")))
         w->show();
+    else
+        Messages::notAvailableYet();
 }
 
 void TLoginUS::sLabel3Click()

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
@@ -353,6 +354,36 @@ private slots:
         us()->sLabel3Click();
         QVERIFY(db()->isVisible());
         QVERIFY(!us()->isVisible());
+    }
+
+    // "Register new account" and "forgot password" say so while their windows
+    // are not part of this version; once a window is registered it opens instead.
+    void missingAccountWindowsSaySo_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("ar") << true << "هذه النافذة غير متاحة بعد في هذا الاصدار";
+        QTest::newRow("en") << false << "This window is not available yet in this version";
+    }
+    void missingAccountWindowsSaySo()
+    {
+        QFETCH(bool, arabic);
+        QFETCH(QString, said);
+        Language::setArabic(arabic);
+        if (!Windows::byName(QStringLiteral("TFRegister"))) {
+            env->messages.clear();
+            db()->show();
+            db()->sBitBtn1->click();
+            QCOMPARE(env->messages.texts(), QStringList{said});
+            QVERIFY(db()->isVisible());
+        }
+        if (!Windows::byName(QStringLiteral("TResetPass"))) {
+            env->messages.clear();
+            us()->show();
+            us()->sLabel2Click();
+            QCOMPARE(env->messages.texts(), QStringList{said});
+            QVERIFY(us()->isVisible());
+        }
     }
 
     void closingLoginEndsTheRun()
