@@ -7,9 +7,10 @@
 #include "client/session/RecordReplies.h"
 #include "client/session/Reply.h"
 #include "client/session/TLoginDB.h"
+#include "client/reports/ReportWords.h"
+#include "client/widgets/TDateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -54,11 +55,8 @@ PeriodCriteria::PeriodCriteria(QWidget* window, QHBoxLayout* row) : QObject(wind
     lbl2 = label(window, "lbl2");
     lbl3 = label(window, "lbl3");
     auto dateBox = [window](const char* name) {
-        auto* d = new QDateEdit(QDate::currentDate(), window);
+        auto* d = new TDateBox(QDate::currentDate(), window); // "DD/MM/YYYY", Latin digits
         d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setMinimumWidth(120);
         return d;
     };
     edt9 = dateBox("edt9");
@@ -93,7 +91,7 @@ bool PeriodCriteria::check() const
 {
     if (edt9->date() <= edt1->date())
         return true;
-    Messages::info(pick("بداية الفترة بعد نهايتها", "The period starts after it ends"));
+    Messages::info(ReportWords::firstAfterLast());
     edt9->setFocus();
     return false;
 }

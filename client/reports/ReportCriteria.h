@@ -12,9 +12,9 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class TDateBox;
 class QRadioButton;
 class QTreeWidget;
 class QWidget;
@@ -34,7 +34,7 @@ public:
     QString headText() const;
 
     QLabel *lbl1, *lbl2, *lbl3;
-    QDateEdit *edt9, *edt1;
+    TDateBox *edt9, *edt1;
 };
 
 class ScopeCriteria : public QObject {

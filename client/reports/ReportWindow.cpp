@@ -6,9 +6,11 @@
 #include "client/app/Windows.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/ReportWords.h"
 #include "client/reports/ResultGrid.h"
 #include "client/reports/TFrmPreview.h"
 #include "client/session/RecordReplies.h"
+#include "client/session/Reply.h"
 #include "client/session/RequestChannel.h"
 #include "client/session/TLoginDB.h"
 #include "client/widgets/TVistaProBar.h"
@@ -253,13 +255,15 @@ void ReportWindow::WB1DocumentComplete(QNetworkReply* reply)
     setRunning(false);
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        // A failure never reaches the reply reader. Qt names the whole
-        // address in an HTTP error and its query holds the session token:
-        // the address is shown without it.
-        QString why = reply->errorString();
-        why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
-        Messages::error(somethingWrong(why));
+    // A failure never reaches the reply reader; it is said in the words of the
+    // main channel (which never name the session token).
+    QString failure = RequestChannel::failureMessage(reply, reply->error() == QNetworkReply::OperationCanceledError);
+    if (failure.isEmpty() && status != 0 && status != 200)
+        failure = Language::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
+                                 QStringLiteral("The service answered with an error (HTTP %1)"))
+                      .arg(status);
+    if (!failure.isEmpty()) {
+        Messages::error(failure);
         clearResult();
         render();
         return;
@@ -304,6 +308,12 @@ void ReportWindow::JsonInsert(const QString& text)
     if (RecordReplies::endSessionIf(text, this))
         return;
     clearResult();
+    if (Reply::isRejection(text)) {
+        // A refusal of the request: its own words, and the report without rows.
+        Messages::error(ReportWords::message(text, setup_.maxDays));
+        render();
+        return;
+    }
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
     QString failure;

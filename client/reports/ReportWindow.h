@@ -15,6 +15,7 @@
 // made of this part and their criteria (ReportCriteria.h).
 #include "client/app/Language.h"
 #include "client/reports/ReportExport.h"
+#include "client/reports/ReportWords.h"
 #include "reportengine/Document.h"
 #include "reportengine/Layout.h"
 #include "reportengine/PreviewPane.h"
@@ -46,6 +47,7 @@ public:
         const char* fileName;   // start of the default export file name
         ReportExport::Format excel = ReportExport::Xlsx;
         bool openExcel = true;  // open the Excel file after writing it
+        int maxDays = ReportWords::kMaxScopeDays; // the longest period the endpoint takes
     };
 
     ReportWindow(const Setup& setup, QWidget* parent);

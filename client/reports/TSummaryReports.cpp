@@ -9,7 +9,6 @@
 #include "client/session/RequestChannel.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -369,7 +368,7 @@ const QStringList& detailedCaptions()
 TDetailed::TDetailed(QWidget* parent)
     : ReportWindow(Setup{"TDetailed", QStringLiteral("تقرير / تفصيلي موظف"), QStringLiteral("Detailed employee / Report"),
                          QStringLiteral("reports/DetailedReport.php"), QStringLiteral("detailed"), detailedCaptions(),
-                         "detailed", ReportExport::Xls, false},
+                         "detailed", ReportExport::Xls, false, ReportWords::kMaxEmployeeDays},
                    parent)
 {
     auto* employeeRow = new QHBoxLayout;

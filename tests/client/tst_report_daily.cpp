@@ -580,7 +580,7 @@ private slots:
         QVERIFY(!w->frxprvw1->document());
         QVERIFY(!w->lastDocument());
         bool asked = false;
-        TDailyBase::chooseSaveFile = [&](QWidget*) {
+        ReportExport::chooseSaveFile = [&](QWidget*, const QString&, const QString&) {
             asked = true;
             return QString();
         };

@@ -16,7 +16,7 @@
 #include "reportengine/PreviewView.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "client/widgets/TDateBox.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
