@@ -10,7 +10,7 @@
 #include "client/reports/TSummaryReports.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "client/widgets/TDateBox.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
