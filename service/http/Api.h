@@ -41,6 +41,9 @@ inline const std::string errorAction = "error_action";      // wrong or unknown 
 inline const std::string errorNotFound = "error_not_found"; // update/delete of a missing record
 inline const std::string errorInUse = "error_in_use";       // delete of a record others refer to
 inline const std::string errorExists = "error_exists";      // a unique value is taken
+inline const std::string errorDuplicate = "error_duplicate"; // a record's unique number or code is taken
+inline const std::string errorRights = "error_rights";      // the caller's rank may not do this write
+inline const std::string errorDate = "error_date";          // a date field that is not a real date
 inline const std::string errorEndpoint = "error_endpoint";  // no such endpoint
 inline const std::string errorServer = "error_server";      // storage failure; nothing changed
 } // namespace word

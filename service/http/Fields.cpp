@@ -62,6 +62,18 @@ static bool digitsOnly(const std::string& s, size_t maxLen)
     return true;
 }
 
+std::string Fields::digits(const std::string& name, size_t maxLen, Presence p)
+{
+    const std::string* v = filled(name, p);
+    if (!v)
+        return {};
+    if (!digitsOnly(*v, maxLen)) {
+        fail(word::errorData);
+        return {};
+    }
+    return *v;
+}
+
 int64_t Fields::id(const std::string& name)
 {
     const std::string* v = raw(name);
@@ -143,7 +155,7 @@ std::string Fields::date(const std::string& name, Presence p)
         return {};
     std::string iso = clientToIsoDate(*v);
     if (iso.empty())
-        fail(word::errorData);
+        fail(word::errorDate);
     return iso;
 }
 

@@ -27,6 +27,8 @@ public:
     void action(const std::string& word);
     // A text of at most maxChars characters.
     std::string text(const std::string& name, size_t maxChars, Presence p = Optional);
+    // Latin digits only, at most maxLen of them (an employee number, a device code).
+    std::string digits(const std::string& name, size_t maxLen, Presence p = Required);
     // A positive record identifier (digits only).
     int64_t id(const std::string& name);
     // An identifier that may be empty or "0" (meaning none); gives 0 then.
@@ -34,6 +36,7 @@ public:
     // "true" / "false" (also "1" / "0"); missing reads as false.
     bool flag(const std::string& name);
     // "DD/MM/YYYY" (also "D/M/YYYY" and "YYYY-MM-DD"); gives "YYYY-MM-DD".
+    // A missing date is error_data, one that is not a real date error_date.
     std::string date(const std::string& name, Presence p = Required);
     // A decimal number text such as "1500", "250.5", "-3" (at most 20 characters).
     std::string decimal(const std::string& name, Presence p = Optional);

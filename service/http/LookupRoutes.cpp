@@ -2,6 +2,7 @@
 // all-data list that the employee and report windows read.
 
 #include "service/http/Fields.h"
+#include "service/http/RecordWrites.h"
 #include "service/http/Routes.h"
 
 namespace att::http {
@@ -13,7 +14,7 @@ struct LookupKind {
     std::string table;
     bool branchValues;    // P03..P05 carried as text
     // Records elsewhere that name this one; a delete of a named record is refused.
-    std::vector<std::pair<std::string, std::string>> referencedBy;
+    std::vector<Reference> referencedBy;
 };
 
 const std::vector<LookupKind>& kinds()
@@ -60,15 +61,14 @@ Reply add(const LookupKind& k, const Request& req, const Session& s)
     const LookupValues v = readValues(k, f);
     if (!f.ok())
         return Reply::text(f.error());
-    const int64_t id = s.db->write([&](store::Sql& sql) {
-        if (k.branchValues)
-            return sql.query("INSERT INTO branches(name_ar, name_en, p03, p04, p05) VALUES(?, ?, ?, ?, ?) RETURNING id",
-                             {v.ar, v.en, v.p03, v.p04, v.p05}).at(0).integer(0);
-        return sql.query("INSERT INTO " + k.table + "(name_ar, name_en) VALUES(?, ?) RETURNING id", {v.ar, v.en})
-            .at(0)
-            .integer(0);
+    return writeRecord(s, [&](store::Sql& sql) {
+        const store::Rows r =
+            k.branchValues
+                ? sql.query("INSERT INTO branches(name_ar, name_en, p03, p04, p05) VALUES(?, ?, ?, ?, ?) RETURNING id",
+                            {v.ar, v.en, v.p03, v.p04, v.p05})
+                : sql.query("INSERT INTO " + k.table + "(name_ar, name_en) VALUES(?, ?) RETURNING id", {v.ar, v.en});
+        return r.at(0).text(0);
     });
-    return Reply::text(std::to_string(id));
 }
 
 Reply update(const LookupKind& k, const Request& req, const Session& s)
@@ -79,31 +79,12 @@ Reply update(const LookupKind& k, const Request& req, const Session& s)
     const LookupValues v = readValues(k, f);
     if (!f.ok())
         return Reply::text(f.error());
-    const int64_t changed = s.db->write([&](store::Sql& sql) {
+    return writeRecord(s, [&](store::Sql& sql) {
         if (k.branchValues)
-            return sql.exec("UPDATE branches SET name_ar = ?, name_en = ?, p03 = ?, p04 = ?, p05 = ? WHERE id = ?",
-                            {v.ar, v.en, v.p03, v.p04, v.p05, id});
-        return sql.exec("UPDATE " + k.table + " SET name_ar = ?, name_en = ? WHERE id = ?", {v.ar, v.en, id});
+            return updated(sql.exec("UPDATE branches SET name_ar = ?, name_en = ?, p03 = ?, p04 = ?, p05 = ? WHERE id = ?",
+                                    {v.ar, v.en, v.p03, v.p04, v.p05, id}));
+        return updated(sql.exec("UPDATE " + k.table + " SET name_ar = ?, name_en = ? WHERE id = ?", {v.ar, v.en, id}));
     });
-    return Reply::text(changed ? word::ok : word::errorNotFound);
-}
-
-Reply remove(const LookupKind& k, const Request& req, const Session& s)
-{
-    Fields f(req);
-    const int64_t id = f.id("ids");
-    if (!f.ok())
-        return Reply::text(f.error());
-    const std::string outcome = s.db->write([&](store::Sql& sql) -> std::string {
-        if (!sql.scalar("SELECT 1 FROM " + k.table + " WHERE id = ?", {id}))
-            return word::errorNotFound;
-        for (const auto& [table, column] : k.referencedBy)
-            if (sql.scalar("SELECT 1 FROM " + table + " WHERE " + column + " = ? LIMIT 1", {id}))
-                return word::errorInUse;
-        sql.exec("DELETE FROM " + k.table + " WHERE id = ?", {id});
-        return word::ok;
-    });
-    return Reply::text(outcome);
 }
 
 Reply allData(const Session& s)
@@ -130,7 +111,8 @@ void registerLookupRoutes(Router& r)
         r.getAuth("get" + k.entity + ".php", [kp](const Request&, const Session& s) { return list(*kp, s); });
         r.postAuth("add" + k.entity + ".php", [kp](const Request& q, const Session& s) { return add(*kp, q, s); });
         r.postAuth("set" + k.entity + ".php", [kp](const Request& q, const Session& s) { return update(*kp, q, s); });
-        r.getAuth("del" + k.entity + ".php", [kp](const Request& q, const Session& s) { return remove(*kp, q, s); });
+        r.getAuth("del" + k.entity + ".php",
+                  [kp](const Request& q, const Session& s) { return deleteRecord(q, s, kp->table, kp->referencedBy); });
     }
     r.getAuth("getAllData.php", [](const Request&, const Session& s) { return allData(s); });
 }

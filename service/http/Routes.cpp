@@ -10,6 +10,9 @@ void registerAllRoutes(Router& r)
     registerLookupRoutes(r);
     registerCompanyRoutes(r);
     registerAccountRoutes(r);
+    registerEmployeeRoutes(r);
+    registerUserRoutes(r);
+    registerHolidayRoutes(r);
     reports::registerReportRoutes(r);
 }
 

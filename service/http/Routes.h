@@ -15,5 +15,11 @@ void registerLookupRoutes(Router& r);
 void registerCompanyRoutes(Router& r);
 // Register.php, checkcodeR.php, Resendcode.php, restpassword.php, checkcode.php, setpassword.php
 void registerAccountRoutes(Router& r);
+// Emps (employees and their photos): get/add/set/del, setEmpPhoto, getEmpPhoto
+void registerEmployeeRoutes(Router& r);
+// Admins (users): get/add/set/del under the rank rules
+void registerUserRoutes(Router& r);
+// Holidays: get/add/set/del
+void registerHolidayRoutes(Router& r);
 
 } // namespace att::http
