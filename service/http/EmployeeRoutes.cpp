@@ -5,6 +5,7 @@
 
 #include "service/http/Routes.h"
 
+#include "service/http/EmployeePhotos.h"
 #include "service/http/Fields.h"
 #include "service/http/RecordWrites.h"
 
@@ -176,8 +177,10 @@ void registerEmployeeRoutes(Router& r)
     r.getAuth("getEmps.php", [](const Request&, const Session& s) { return list(s); });
     r.postAuth("addEmps.php", add);
     r.postAuth("setEmps.php", update);
-    r.getAuth("delEmps.php",
-              [](const Request& q, const Session& s) { return deleteRecord(q, s, "employees", employeeReferences()); });
+    r.getAuth("delEmps.php", [](const Request& q, const Session& s) {
+        return deleteRecord(q, s, "employees", employeeReferences(), deleteEmployeePhoto);
+    });
+    registerEmployeePhotoRoutes(r);
 }
 
 } // namespace att::http

@@ -109,12 +109,14 @@ void checkRights(store::Sql& sql, const Session& s, const store::User& old, cons
 
 Reply add(const Request& req, const Session& s)
 {
+    if (!managesUsers(s))
+        return Reply::text(word::errorRights);
     Fields f(req);
     f.action("add");
     const UserValues u = readUser(f);
     if (!f.ok())
         return Reply::text(f.error());
-    if (!managesUsers(s) || (s.role == kAdmin && u.role == kOwner))
+    if (s.role == kAdmin && u.role == kOwner)
         return Reply::text(word::errorRights);
     const std::string hash = u.passwordHex.empty() ? std::string() : storedPassword(u.passwordHex);
     return writeRecord(s, [&](store::Sql& sql) {
@@ -132,14 +134,14 @@ Reply add(const Request& req, const Session& s)
 
 Reply update(const Request& req, const Session& s)
 {
+    if (!managesUsers(s))
+        return Reply::text(word::errorRights);
     Fields f(req);
     f.action("edit");
     const int64_t id = f.id("P00");
     const UserValues u = readUser(f);
     if (!f.ok())
         return Reply::text(f.error());
-    if (!managesUsers(s))
-        return Reply::text(word::errorRights);
     // Hashing is slow on purpose: done before the write transaction is taken.
     const std::string hash = u.passwordHex.empty() ? std::string() : storedPassword(u.passwordHex);
     return writeRecord(s, [&](store::Sql& sql) {

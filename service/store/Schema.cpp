@@ -213,7 +213,16 @@ BEGIN
   UPDATE employees SET created_on = date('now', 'localtime') WHERE id = NEW.id;
 END;
 )sql";
-        return std::vector<std::string>{v1, v2, v3};
+        // Version 4: employee photos, kept with the company's other records.
+        const std::string v4 = R"sql(
+CREATE TABLE employee_photos(
+  emp_id INTEGER PRIMARY KEY,
+  version INTEGER NOT NULL,
+  content_type TEXT NOT NULL,
+  data TEXT NOT NULL
+);
+)sql";
+        return std::vector<std::string>{v1, v2, v3, v4};
     }();
     return m;
 }

@@ -201,10 +201,18 @@ public:
     {
         return post(pathAndQuery, formEncode(fields), status);
     }
+    // A raw body of the given content type (an uploaded picture).
+    QByteArray postBody(const QString& pathAndQuery, const QByteArray& body, const QByteArray& contentType,
+                        int* status = nullptr, int timeoutMs = 15000)
+    {
+        return send("POST", pathAndQuery, body, status, timeoutMs, contentType);
+    }
+    // The Content-Type of the last reply.
+    QByteArray lastContentType() const { return lastContentType_; }
 
 private:
     QByteArray send(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body, int* status,
-                    int timeoutMs)
+                    int timeoutMs, const QByteArray& contentType = "application/x-www-form-urlencoded")
     {
         if (!nam_)
             nam_ = std::make_unique<QNetworkAccessManager>();
@@ -212,7 +220,7 @@ private:
         req.setTransferTimeout(timeoutMs);
         QNetworkReply* reply = nullptr;
         if (method == "POST") {
-            req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
             reply = nam_->post(req, body);
         } else {
             reply = nam_->get(req);
@@ -228,6 +236,7 @@ private:
         const QByteArray data = reply->isFinished() ? reply->readAll() : QByteArray();
         if (status)
             *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        lastContentType_ = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         reply->abort();
         reply->deleteLater();
         return data;
@@ -241,4 +250,5 @@ private:
     std::unique_ptr<QProcess> proc_;
     std::unique_ptr<QNetworkAccessManager> nam_;
     QString log_;
+    QByteArray lastContentType_;
 };
