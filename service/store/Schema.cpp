@@ -215,7 +215,7 @@ END;
 )sql";
         // Version 4: employee photos, kept with the company's other records.
         const std::string v4 = R"sql(
-CREATE TABLE employee_photos(
+CREATE TABLE IF NOT EXISTS employee_photos(
   emp_id INTEGER PRIMARY KEY,
   version INTEGER NOT NULL,
   content_type TEXT NOT NULL,

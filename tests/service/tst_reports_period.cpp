@@ -224,7 +224,8 @@ void TestReportsPeriod::upgradeStampsExistingEmployees()
             sql.exec("DROP TRIGGER employees_created_on");
             sql.exec("ALTER TABLE employees DROP COLUMN created_on");
             sql.exec("INSERT INTO employees(emp_no, name_ar) VALUES('1', 'x')");
-            sql.exec("PRAGMA user_version = " + std::to_string(att::store::companySchemaVersion() - 1));
+            // Version 3 brought the creation day; later versions run again over what they made.
+            sql.exec("PRAGMA user_version = 2");
         });
     }
     auto store = att::store::openSqliteStore(dataDir);
