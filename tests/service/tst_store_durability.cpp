@@ -88,6 +88,10 @@ private slots:
                                                                          {"P03", ""}, {"P04", ""}, {"P05", ""}}));
             QObject::connect(r, &QNetworkReply::finished, &loop, [&, r, name]() {
                 r->deleteLater();
+                // A request still queued in the client when the service was killed may go out to
+                // the restarted service later; only what was answered before the kill counts.
+                if (killed)
+                    return;
                 const QString body = QString::fromUtf8(r->readAll());
                 if (r->error() == QNetworkReply::NoError && QRegularExpression("^\\d+$").match(body).hasMatch())
                     acknowledged.insert(body, name);
