@@ -132,9 +132,9 @@ bool makeData(const std::string& dir, int employees)
                          {"", id, "2026-01-11", 3, "سنوية"});
             for (const char* table : {"permissions", "loans", "discounts", "rewards"})
                 if (i % 40 == (table[0] % 40))
-                    sql.exec(std::string("INSERT INTO ") + table + "(entry_date, emp_no, emp_name, " +
-                                 (table[0] == 'p' ? "description" : "amount") + ") VALUES(?, ?, ?, ?)",
-                             {"2026-01-14", no, "", table[0] == 'p' ? "مراجعة" : "250.000"});
+                    sql.exec(std::string("INSERT INTO ") + table + "(entry_date, emp_id, emp_no, emp_name, " +
+                                 (table[0] == 'p' ? "description" : "amount") + ") VALUES(?, ?, ?, ?, ?)",
+                             {"2026-01-14", id, no, "", table[0] == 'p' ? "مراجعة" : "250.000"});
         }
         sql.exec("INSERT INTO holidays(name_ar, name_en, first_day, last_day) VALUES(?, ?, ?, ?)",
                  {"عطلة", "Holiday", "2026-01-20", "2026-01-20"});

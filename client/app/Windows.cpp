@@ -8,6 +8,7 @@
 #include "client/reports/TDailyBase.h"
 #include "client/reports/TSummaryReports.h"
 #include "client/reports/TFrmPreview.h"
+#include "client/schedules/TWorkDate.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TFRegister.h"
 #include "client/session/TLoginUS.h"
@@ -40,7 +41,7 @@ const Row kOrder[] = {
     {"THolidays", nullptr},
     {"TEmps", nullptr},
     {"TWorkGroup", nullptr},
-    {"TWorkDate", nullptr},
+    {"TWorkDate", make<TWorkDate>},
     {"TDetailed", make<TDetailed>},
     {"TSetting", make<TSetting>},
     {"TFrmPreview", make<TFrmPreview>},

@@ -44,6 +44,7 @@ inline const std::string errorExists = "error_exists";      // a unique value is
 inline const std::string errorDuplicate = "error_duplicate"; // a record's unique number or code is taken
 inline const std::string errorRights = "error_rights";      // the caller's rank may not do this write
 inline const std::string errorDate = "error_date";          // a date field that is not a real date
+inline const std::string errorEmployee = "error_employee";  // no employee with that number or id
 inline const std::string errorEndpoint = "error_endpoint";  // no such endpoint
 inline const std::string errorServer = "error_server";      // storage failure; nothing changed
 } // namespace word

@@ -229,9 +229,9 @@ void seed(Sql& sql, const std::string& password, int64_t now)
     vac(12, 17, 1, 1, "تقرير طبي");
     vac(33, 22, 2, 2, "");
     auto entry = [&](const char* table, const char* col, int emp, int dayOfMonth, const std::string& value) {
-        sql.exec(std::string("INSERT INTO ") + table + "(entry_date, emp_no, emp_name, " + col +
-                     ") VALUES(?, ?, ?, ?)",
-                 {isoDate(year, month, dayOfMonth), empNos[emp], emps[emp].second, value});
+        sql.exec(std::string("INSERT INTO ") + table + "(entry_date, emp_id, emp_no, emp_name, " + col +
+                     ") VALUES(?, ?, ?, ?, ?)",
+                 {isoDate(year, month, dayOfMonth), emps[emp].first, empNos[emp], emps[emp].second, value});
     };
     entry("permissions", "description", 5, 4, "مراجعة مستشفى");
     entry("permissions", "description", 8, 15, "ظرف عائلي");

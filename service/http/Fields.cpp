@@ -205,6 +205,76 @@ std::string Fields::time(const std::string& name, bool allowDuration, Presence p
     return *v;
 }
 
+std::string Fields::day(const std::string& name)
+{
+    const std::string* v = raw(name);
+    const std::string iso = v ? clientToIsoDate(*v) : std::string();
+    if (iso.empty())
+        fail(word::errorDate);
+    return iso;
+}
+
+std::string Fields::clock(const std::string& name)
+{
+    const std::string* v = raw(name);
+    if (!v) {
+        fail(word::errorData);
+        return {};
+    }
+    if (v->empty())
+        return "00:00:00";
+    const std::string& t = *v;
+    auto two = [&](size_t i, int max) {
+        return t[i] >= '0' && t[i] <= '9' && t[i + 1] >= '0' && t[i + 1] <= '9' &&
+               (t[i] - '0') * 10 + (t[i + 1] - '0') <= max;
+    };
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':' || !two(0, 23) || !two(3, 59) || !two(6, 59)) {
+        fail(word::errorData);
+        return {};
+    }
+    return t;
+}
+
+std::string Fields::amount(const std::string& name)
+{
+    const std::string* v = filled(name, Required);
+    if (!v)
+        return {};
+    std::string out;
+    size_t digits = 0, decimals = 0;
+    bool sep = false;
+    for (char c : *v) {
+        if (c >= '0' && c <= '9') {
+            ++(sep ? decimals : digits);
+            out += c;
+        } else if ((c == '.' || c == ',') && !sep) {
+            sep = true;
+            out += '.';
+        } else {
+            fail(word::errorData);
+            return {};
+        }
+    }
+    if (digits == 0 || digits > 15 || (sep && (decimals == 0 || decimals > 3))) {
+        fail(word::errorData);
+        return {};
+    }
+    return out;
+}
+
+int64_t Fields::wholeNumber(const std::string& name, int64_t min, int64_t max)
+{
+    const std::string* v = raw(name);
+    if (!v || !digitsOnly(*v, 9)) {
+        fail(word::errorData);
+        return 0;
+    }
+    const int64_t n = std::strtoll(v->c_str(), nullptr, 10);
+    if (n < min || n > max)
+        fail(word::errorData);
+    return n;
+}
+
 std::string Fields::colour(const std::string& name)
 {
     const std::string* v = raw(name);

@@ -42,6 +42,18 @@ public:
     std::string decimal(const std::string& name, Presence p = Optional);
     // A 24-hour time or duration "HH:MM:SS" (hours may exceed 23 when allowDuration).
     std::string time(const std::string& name, bool allowDuration, Presence p = Optional);
+    // A date as date() reads it, but a missing or unreal one fails with
+    // error_date: the clerk typed a day that does not exist.
+    std::string day(const std::string& name);
+    // A clock value "HH:MM:SS" (hours 00..23, two digits each) or empty; must
+    // be sent. Empty gives "00:00:00", the value of an empty time box.
+    std::string clock(const std::string& name);
+    // A sum of money: digits with at most one decimal separator, point or
+    // comma, and up to three decimals; no sign, no grouping. Gives the value
+    // with a point ("12,5" -> "12.5"). Must be sent and not empty.
+    std::string amount(const std::string& name);
+    // A whole number min..max written in digits only; must be sent.
+    int64_t wholeNumber(const std::string& name, int64_t min, int64_t max);
     // "#RRGGBB" or "RRGGBB" or empty; must be sent.
     std::string colour(const std::string& name);
     // One of the given words (empty allowed when listed); must be sent.

@@ -13,6 +13,9 @@ void registerAllRoutes(Router& r)
     registerEmployeeRoutes(r);
     registerUserRoutes(r);
     registerHolidayRoutes(r);
+    registerWorkGroupRoutes(r);
+    registerEntryRoutes(r);
+    registerManualMoveRoutes(r);
     reports::registerReportRoutes(r);
 }
 

@@ -21,5 +21,11 @@ void registerEmployeeRoutes(Router& r);
 void registerUserRoutes(Router& r);
 // Holidays: get/add/set/del
 void registerHolidayRoutes(Router& r);
+// WorkGroup: get/add/set/del with the weekly schedule
+void registerWorkGroupRoutes(Router& r);
+// ApoEmps, Loan, Discount, Rewards, VacEmps: get/add/set/del
+void registerEntryRoutes(Router& r);
+// getManualMoves.php, setManualMoves.php, delManualMove.php
+void registerManualMoveRoutes(Router& r);
 
 } // namespace att::http

@@ -159,10 +159,8 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                          return a.id < b.id;
                      });
     std::unordered_map<int64_t, size_t> byId;
-    std::unordered_map<std::string, std::vector<size_t>> byNumber;
     for (size_t i = 0; i < out.employees.size(); ++i) {
         byId.emplace(out.employees[i].id, i);
-        byNumber[out.employees[i].number].push_back(i);
     }
     if (out.employees.empty())
         return LoadResult::Ok;
@@ -219,16 +217,17 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                  out.employees[it->second].eval.vacations.push_back(std::move(v));
              });
 
-    sql.each("SELECT emp_no, entry_date, description FROM permissions WHERE entry_date >= ? AND entry_date <= ? "
+    // Dated entries name their employee by identifier (the typed number may
+    // have changed since).
+    sql.each("SELECT emp_id, entry_date, description FROM permissions WHERE entry_date >= ? AND entry_date <= ? "
              "ORDER BY entry_date, id",
              {first, last}, [&](const Row& r) {
-                 auto it = byNumber.find(r.text(0));
+                 auto it = byId.find(r.integer(0));
                  Permission p;
-                 if (it == byNumber.end() || !parseIsoDate(r.text(1), p.day))
+                 if (it == byId.end() || !parseIsoDate(r.text(1), p.day))
                      return;
                  p.description = r.text(2);
-                 for (size_t i : it->second)
-                     out.employees[i].eval.permissions.push_back(p);
+                 out.employees[it->second].eval.permissions.push_back(std::move(p));
              });
 
     if (withMoney) {
@@ -236,15 +235,13 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
             {"loans", &ReportEmployee::loans}, {"discounts", &ReportEmployee::discounts},
             {"rewards", &ReportEmployee::rewards}};
         for (const auto& [table, member] : tables) {
-            sql.each(std::string("SELECT emp_no, amount FROM ") + table +
+            sql.each(std::string("SELECT emp_id, amount FROM ") + table +
                          " WHERE entry_date >= ? AND entry_date <= ?",
                      {first, last}, [&, member = member](const Row& r) {
-                         auto it = byNumber.find(r.text(0));
-                         if (it == byNumber.end())
+                         auto it = byId.find(r.integer(0));
+                         if (it == byId.end())
                              return;
-                         const Mils amount = parseAmount(r.text(1));
-                         for (size_t i : it->second)
-                             out.employees[i].*member += amount;
+                         out.employees[it->second].*member += parseAmount(r.text(1));
                      });
         }
     }

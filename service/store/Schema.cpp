@@ -222,7 +222,19 @@ CREATE TABLE IF NOT EXISTS employee_photos(
   data TEXT NOT NULL
 );
 )sql";
-        return std::vector<std::string>{v1, v2, v3, v4};
+        // Version 5: dated entries keep their employee by identifier (the
+        // number is only what the clerk typed), and a movement keeps the user
+        // who entered it by hand.
+        std::string v5;
+        for (const char* t : {"permissions", "loans", "discounts", "rewards"}) {
+            const std::string n = t;
+            v5 += "ALTER TABLE " + n + " ADD COLUMN emp_id INTEGER NOT NULL DEFAULT 0;\n"
+                  "UPDATE " + n + " SET emp_id = COALESCE((SELECT MIN(e.id) FROM employees e WHERE e.emp_no = " + n +
+                  ".emp_no), 0);\n"
+                  "CREATE INDEX " + n + "_emp_id ON " + n + "(emp_id, entry_date);\n";
+        }
+        v5 += "ALTER TABLE movements ADD COLUMN entered_by INTEGER NOT NULL DEFAULT 0;\n";
+        return std::vector<std::string>{v1, v2, v3, v4, v5};
     }();
     return m;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Tables of one company's database (version 4). Column values travel as the
+// Tables of one company's database (version 5). Column values travel as the
 // client sends them unless noted; identifiers are INTEGER; dates are stored
 // as ISO "YYYY-MM-DD" and shown to the client as "DD/MM/YYYY"; flags the
 // client sends as "true"/"false" are INTEGER 1/0.
@@ -27,13 +27,16 @@
 //         salary P20, allowances P21, total P22 [texts], photo P23,
 //         created_on [ISO local date the record was created; version 3])
 //   holidays(id, name_ar, name_en, first_day, last_day [ISO])
-//   permissions(id, entry_date [ISO], emp_no, emp_name, description)
-//   loans / discounts / rewards(id, entry_date [ISO], emp_no, emp_name, amount [text])
+//   permissions(id, entry_date [ISO], emp_no, emp_name, description,
+//         emp_id [version 5: the employee; emp_no is the number as it was typed])
+//   loans / discounts / rewards(id, entry_date [ISO], emp_no, emp_name,
+//         amount [decimal text with a point], emp_id [version 5])
 //   emp_vacations(id, emp_name, emp_id, start_date [ISO], days INTEGER,
 //         type_name, description, type_id)
 //   company(id = 1, p01 .. p18)    settings(id = 1, p01 .. p14)
 //   movements(id, emp_id, fp_code, at ["YYYY-MM-DD HH:MM:SS" local time],
-//         source ['device' | 'manual' | 'import'], created_at)
+//         source ['device' | 'manual' | 'import'], created_at,
+//         entered_by [version 5: the user who entered a manual movement, else 0])
 //         UNIQUE(emp_id, at): the same punch is kept once.
 //   account_codes(id, user_id, purpose ['verify' | 'reset'], code_hash
 //         [salt$BLAKE2b hex], created_at, expires_at [unix s], tries [wrong

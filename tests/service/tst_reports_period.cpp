@@ -220,9 +220,15 @@ void TestReportsPeriod::upgradeStampsExistingEmployees()
         auto store = att::store::openSqliteStore(dataDir);
         name = store->createCompany("u", att::store::CompanyState::Verified, "a@b.c", "050").dbName;
         store->company(name)->write([](Sql& sql) {
-            // Back to the version before: no creation day, no trigger.
+            // Back to version 2, before the creation day: no creation day, no
+            // trigger, and the later upgrades undone as well.
             sql.exec("DROP TRIGGER employees_created_on");
             sql.exec("ALTER TABLE employees DROP COLUMN created_on");
+            for (const std::string t : {"permissions", "loans", "discounts", "rewards"}) {
+                sql.exec("DROP INDEX " + t + "_emp_id");
+                sql.exec("ALTER TABLE " + t + " DROP COLUMN emp_id");
+            }
+            sql.exec("ALTER TABLE movements DROP COLUMN entered_by");
             sql.exec("INSERT INTO employees(emp_no, name_ar) VALUES('1', 'x')");
             // Version 3 brought the creation day; later versions run again over what they made.
             sql.exec("PRAGMA user_version = 2");

@@ -1,0 +1,270 @@
+#include "client/schedules/TWorkDate.h"
+
+#include "client/app/WindowUtil.h"
+#include "client/schedules/ScheduleTime.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kDayCaptions[] = {"السبت", "الاحد", "الاثنين", "الثلاثاء", "الاربعاء", "الخميس", "الجمعة"};
+const char* const kPeriodCaptions[] = {"الفترة الاولى : ", "الفترة الثانية : ", "الفترة الثالثة : ",
+                                       "الفترة الرابعة : "};
+const char* const kColumnCaptions[] = {"تبدأ من الساعة", "حتى الساعة", "التأخير المسموح به",
+                                       "الخروج المبكر المسموح به"};
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+// Only periods 1 and 2 have rows the clerk sees; 3 and 4 are carried.
+constexpr int kVisibleFields = 8;
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(text);
+    return b;
+}
+
+} // namespace
+
+TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TWorkDate"));
+    WindowUtil::fixedDialog(this, QStringLiteral("WorkDate"), {720, 330});
+    setModal(true);
+
+    LB1 = WindowUtil::titleLabel(QStringLiteral("LB1"), QStringLiteral("اسم المجموعة"), 2, this);
+    LB1->setAlignment(Qt::AlignCenter);
+
+    // The weekdays as one radio group of buttons, Saturday first.
+    days_ = new QButtonGroup(this);
+    days_->setExclusive(true);
+    auto* dayRow = new QHBoxLayout;
+    dayRow->setSpacing(4);
+    for (int d = 0; d < kDays; ++d) {
+        QPushButton* b = button(QStringLiteral("btnDay%1").arg(d + 1), QString::fromUtf8(kDayCaptions[d]), this);
+        b->setCheckable(true);
+        days_->addButton(b, d + 1);
+        dayButtons[d] = b;
+        dayRow->addWidget(b);
+    }
+    connect(days_, &QButtonGroup::idClicked, this, &TWorkDate::selectDay);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    for (int c = 0; c < 4; ++c) {
+        auto* h = new QLabel(QString::fromUtf8(kColumnCaptions[c]), this);
+        h->setObjectName(QStringLiteral("lblHead%1").arg(c + 1));
+        h->setAlignment(Qt::AlignCenter);
+        grid->addWidget(h, 0, c + 1);
+    }
+    for (int p = 0; p < 4; ++p) {
+        auto* rowLabel = new QLabel(QString::fromUtf8(kPeriodCaptions[p]), this);
+        rowLabel->setObjectName(QStringLiteral("lblPeriod%1").arg(p + 1));
+        grid->addWidget(rowLabel, p + 1, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* e = new QTimeEdit(this);
+            e->setObjectName(QStringLiteral("E%1%2").arg(p + 1).arg(i + 1));
+            e->setDisplayFormat(kTimeFormat);
+            // Times read the same in both languages: Latin digits, left to right.
+            e->setLocale(QLocale::c());
+            e->setLayoutDirection(Qt::LeftToRight);
+            e->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
+            e->setTime(QTime(0, 0, 0));
+            e->setAccessibleName(rowLabel->text() + QString::fromUtf8(kColumnCaptions[i]));
+            rowLabel->setBuddy(p < 2 && i == 0 ? e : rowLabel->buddy());
+            fields_[p * 4 + i] = e;
+            grid->addWidget(e, p + 1, i + 1);
+            if (p >= 2)
+                e->setVisible(false);
+        }
+        if (p >= 2)
+            rowLabel->setVisible(false);
+    }
+
+    chk1 = new QCheckBox(QStringLiteral("هذا اليوم اجازة"), this);
+    chk1->setObjectName(QStringLiteral("chk1"));
+    chk1->setAccessibleName(chk1->text());
+
+    auto* workLabel = new QLabel(QStringLiteral("عدد ساعات العمل : "), this);
+    workLabel->setObjectName(QStringLiteral("lblWork"));
+    edt17 = new QLineEdit(this);
+    edt17->setObjectName(QStringLiteral("edt17"));
+    edt17->setReadOnly(true);
+    edt17->setMaxLength(20);
+    edt17->setPlaceholderText(QStringLiteral("عدد ساعات العمل تلقائياً"));
+    edt17->setToolTip(edt17->placeholderText());
+    edt17->setAccessibleName(workLabel->text());
+    edt17->setLayoutDirection(Qt::LeftToRight);
+    edt17->setAlignment(Qt::AlignCenter);
+    edt17->setMaximumWidth(120);
+    workLabel->setBuddy(edt17);
+
+    auto* dayOffRow = new QHBoxLayout;
+    dayOffRow->addWidget(chk1);
+    dayOffRow->addStretch(1);
+    dayOffRow->addWidget(workLabel);
+    dayOffRow->addWidget(edt17);
+
+    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("حفظ"), this);
+    btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("نسخ"), this);
+    btnPaste = button(QStringLiteral("btnPaste"), QStringLiteral("لصق"), this);
+    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("اغلاق"), this);
+    btnSave->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCopy);
+    bottom->addWidget(btnPaste);
+    bottom->addStretch(1);
+    bottom->addWidget(btnClose);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(LB1);
+    root->addLayout(dayRow);
+    root->addSpacing(6);
+    root->addLayout(grid);
+    root->addLayout(dayOffRow);
+    root->addStretch(1);
+    root->addLayout(bottom);
+
+    // Every change of a visible time field is stored into the shown day at
+    // once; program changes (another day shown, paste) count as well.
+    for (int i = 0; i < kVisibleFields; ++i)
+        connect(fields_[i], &QTimeEdit::timeChanged, this, [this, i] { storeTime(i); });
+    // The hidden fields of periods 3 and 4 have no change operation: what is
+    // written into them counts in the next computation but is never stored.
+    connect(chk1, &QCheckBox::toggled, this, &TWorkDate::storeDayOff);
+    connect(edt17, &QLineEdit::textChanged, this, &TWorkDate::recompute);
+    connect(btnCopy, &QPushButton::clicked, this, &TWorkDate::copyTimes);
+    connect(btnPaste, &QPushButton::clicked, this, &TWorkDate::pasteTimes);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        if (owner_)
+            owner_->saveSchedule();
+    });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    applyLanguage();
+}
+
+void TWorkDate::applyLanguage()
+{
+    // Captions are the same in both languages; only the direction follows.
+    Language::applyDirection(this);
+}
+
+void TWorkDate::showEvent(QShowEvent* e)
+{
+    applyLanguage();
+    selectDay(1);
+    QDialog::showEvent(e);
+}
+
+void TWorkDate::setTitle(const QString& text) { LB1->setText(text); }
+
+QString TWorkDate::value(int record, int position) const
+{
+    if (record < 1 || record > kCopyRecord || position < 1 || position > kValues)
+        return {};
+    return records_[record - 1][position - 1];
+}
+
+void TWorkDate::setValue(int record, int position, const QString& text)
+{
+    if (record < 1 || record > kCopyRecord || position < 1 || position > kValues)
+        return;
+    records_[record - 1][position - 1] = text;
+}
+
+QStringList TWorkDate::week() const
+{
+    QStringList out;
+    out.reserve(kDays * kValues);
+    for (int d = 0; d < kDays; ++d)
+        for (const QString& v : records_[d])
+            out << v;
+    return out;
+}
+
+void TWorkDate::setWeek(const QStringList& values)
+{
+    for (int n = 0; n < kDays * kValues; ++n)
+        records_[n / kValues][n % kValues] = values.value(n);
+}
+
+void TWorkDate::ClearWork()
+{
+    for (int d = 0; d < kDays; ++d)
+        records_[d].fill(QString());
+}
+
+QStringList TWorkDate::fieldTexts() const
+{
+    QStringList out;
+    for (const QTimeEdit* e : fields_)
+        out << e->time().toString(kTimeFormat);
+    return out;
+}
+
+void TWorkDate::setFieldText(int index, const QString& text)
+{
+    // Empty and unreadable values show as the empty time "00:00:00"; a
+    // value equal to the shown one is no change.
+    fields_[index]->setTime(QTime::fromString(ScheduleTime::shownTime(text), kTimeFormat));
+}
+
+void TWorkDate::selectDay(int day)
+{
+    if (day < 1 || day > kDays)
+        return;
+    shownDay_ = day;
+    dayButtons[day - 1]->setChecked(true);
+    // Each visible field that changes stores into this day and recomputes at
+    // once, before the later fields are filled.
+    const auto record = records_[day - 1];
+    for (int i = 0; i < 16; ++i)
+        setFieldText(i, record[i]);
+    // A stored working time that disagrees with the times is replaced.
+    edt17->setText(records_[day - 1][17]);
+    chk1->setChecked(records_[day - 1][16] == QLatin1String("1"));
+}
+
+void TWorkDate::storeTime(int index)
+{
+    records_[shownDay_ - 1][index] = fields_[index]->time().toString(kTimeFormat);
+    recompute();
+}
+
+void TWorkDate::storeDayOff(bool off)
+{
+    records_[shownDay_ - 1][16] = off ? QStringLiteral("1") : QStringLiteral("0");
+    recompute();
+}
+
+void TWorkDate::recompute()
+{
+    edt17->setText(ScheduleTime::allTime(fieldTexts()));
+    records_[shownDay_ - 1][17] = edt17->text();
+}
+
+void TWorkDate::copyTimes()
+{
+    const QStringList t = fieldTexts();
+    for (int i = 0; i < 16; ++i)
+        records_[kCopyRecord - 1][i] = t[i];
+}
+
+void TWorkDate::pasteTimes()
+{
+    const auto buffer = records_[kCopyRecord - 1];
+    for (int i = 0; i < 16; ++i)
+        setFieldText(i, buffer[i]);
+}
