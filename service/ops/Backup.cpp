@@ -169,7 +169,12 @@ public:
     // quick_check answers "ok" for a sound file.
     void check(const std::string& name)
     {
-        const auto r = column("PRAGMA quick_check");
+        std::vector<std::string> r;
+        try {
+            r = column("PRAGMA quick_check");
+        } catch (const std::exception& e) {
+            throw Error(name + " is damaged: " + e.what());
+        }
         if (r.size() != 1 || r.front() != "ok")
             throw Error(name + " is damaged: " + (r.empty() ? std::string("no answer") : r.front()));
     }
