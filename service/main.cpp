@@ -2,6 +2,7 @@
 //
 //   attendance-service [options]            serve api/ATT_API/
 //   attendance-service import-movements ... import attendance movements
+//   attendance-service backup|restore ...   copy the data folder to or from an archive
 //
 // The import command lives in service/reports/ImportMovements.h as
 //   int runImportMovements(int argc, char** argv);   // global namespace
@@ -12,6 +13,7 @@
 #include "service/http/Api.h"
 #include "service/http/DemoCompany.h"
 #include "service/mail/Mail.h"
+#include "service/ops/Backup.h"
 #include "service/store/Store.h"
 
 #ifdef ATT_HAVE_IMPORT_MOVEMENTS
@@ -32,6 +34,8 @@ void usage(std::ostream& out)
 {
     out << "Usage: attendance-service [options]\n"
            "       attendance-service import-movements --company DOMAIN FILE [--data DIR]\n"
+           "       attendance-service backup --to FILE [--data DIR]\n"
+           "       attendance-service restore --from FILE [--data DIR] [--force]\n"
            "\n"
            "Serves the attendance client below http(s)://HOST:PORT/api/ATT_API/.\n"
            "\n"
@@ -85,6 +89,12 @@ int main(int argc, char** argv)
         return 2;
 #endif
     }
+
+    // Backup and restore of the data folder (service/ops/Backup.h says what an archive holds).
+    if (argc > 1 && std::strcmp(argv[1], "backup") == 0)
+        return att::ops::runBackupCommand(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "restore") == 0)
+        return att::ops::runRestoreCommand(argc - 1, argv + 1);
 
     att::http::Config cfg;
     cfg.dataDir = att::store::defaultDataDir();

@@ -122,7 +122,7 @@ using SessionHandler = std::function<Reply(const Request&, const Session&)>;
 class Router {
 public:
     explicit Router(ServiceContext& ctx) : ctx_(ctx) {}
-    ServiceContext& context() { return ctx_; }
+    ServiceContext& context() const { return ctx_; }
 
     void get(const std::string& endpoint, Handler h);
     void post(const std::string& endpoint, Handler h);

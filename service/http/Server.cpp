@@ -1,10 +1,12 @@
 // The HTTP(S) front: every request below /api/ATT_API/ is decoded into a
-// Request, answered by the Router and logged on one line without secrets.
+// Request, answered by the Router and logged on one line without secrets;
+// GET /health answers load balancers (service/http/Health.h).
 // Connections are served by the event-driven EventServer, so idle keep-alive
 // connections and slow senders never hold a request thread.
 
 #include "service/http/Api.h"
 #include "service/http/EventServer.h"
+#include "service/http/Health.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -82,7 +84,14 @@ HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
     const size_t qm = h.target.find('?');
     const std::string path = h.target.substr(0, qm);
     HttpResponse res;
-    if (path.rfind(apiPrefix, 0) != 0 || path.size() == apiPrefix.size()) {
+    if (path == healthPath && h.method == "GET") {
+        Reply r = healthReply(router.context().store);
+        res.status = r.status;
+        res.body = std::move(r.body);
+        // Load balancers ask every few seconds: only a failing check is logged.
+        if (res.status == 200)
+            return res;
+    } else if (path.rfind(apiPrefix, 0) != 0 || path.size() == apiPrefix.size()) {
         res.status = 404;
         res.body = word::errorEndpoint;
     } else {

@@ -5,6 +5,7 @@
 // company are serialised by a mutex (SQLite allows one writer anyway), and
 // readers run beside them on snapshots thanks to WAL.
 
+#include "service/store/DataFolderLock.h"
 #include "service/store/Schema.h"
 #include "service/store/Store.h"
 
@@ -418,6 +419,10 @@ public:
     {
         if (!makeDirs(dir_) || !makeDirs(dir_ + "/companies"))
             throw StoreError("cannot create data folder " + dir_ + ": " + std::strerror(errno));
+        // Held for the store's life: a restore never swaps files under it.
+        lock_ = DataFolderLock::tryTake(dir_, DataFolderLock::Mode::Shared);
+        if (!lock_)
+            throw StoreError("the data folder is being restored");
         catalog_ = std::make_unique<Connection>(dir_ + "/catalog.db");
         catalog_->migrate(catalogMigrations());
         // Bring every known company to the current schema at start.
@@ -554,6 +559,16 @@ public:
         return db;
     }
 
+    bool answers() override
+    {
+        try {
+            std::lock_guard<std::mutex> g(catalogMutex_);
+            return catalog_->scalar("SELECT count(*) FROM companies").has_value();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
 private:
     static Company toCompany(const Row& r)
     {
@@ -578,6 +593,7 @@ private:
     }
 
     std::string dir_;
+    std::unique_ptr<DataFolderLock> lock_;
     std::mutex catalogMutex_;
     std::unique_ptr<Connection> catalog_;
     std::mutex m_;          // guards byDb_ and open_

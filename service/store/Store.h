@@ -184,6 +184,8 @@ public:
     // The database of a catalogued company; nullptr when dbName is unknown.
     // Handles are shared and live as long as the Store.
     virtual std::shared_ptr<CompanyDb> company(const std::string& dbName) = 0;
+    // True while the store answers a small query (the health check); never throws.
+    virtual bool answers() = 0;
 };
 
 // The embedded default: dataDir/catalog.db and dataDir/companies/<db>.db,
