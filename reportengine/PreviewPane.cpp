@@ -1,5 +1,6 @@
 #include "reportengine/PreviewPane.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -27,17 +28,19 @@ PreviewPane::PreviewPane(QWidget *parent) : QWidget(parent), m_view(new PreviewV
         h->addWidget(b);
         return b;
     };
-    // The bar keeps the left-to-right order of a media bar in both languages.
-    bar->setLayoutDirection(Qt::LeftToRight);
-    m_first = button(QStyle::SP_MediaSkipBackward, QString(), "previewFirst");
-    m_prev = button(QStyle::SP_MediaSeekBackward, QString(), "previewPrevious");
+    // The bar follows the reading direction (first page at the right in Arabic); the arrows are
+    // chosen by direction in showDirection. The page itself is a picture and is never mirrored.
+    m_first = button(QStyle::SP_CustomBase, QString(), "previewFirst");
+    m_prev = button(QStyle::SP_CustomBase, QString(), "previewPrevious");
     m_page = new QLabel(bar);
     m_page->setObjectName(QStringLiteral("previewPage"));
     m_page->setMinimumWidth(90);
     m_page->setAlignment(Qt::AlignCenter);
     h->addWidget(m_page);
-    m_next = button(QStyle::SP_MediaSeekForward, QString(), "previewNext");
-    m_last = button(QStyle::SP_MediaSkipForward, QString(), "previewLast");
+    m_next = button(QStyle::SP_CustomBase, QString(), "previewNext");
+    m_last = button(QStyle::SP_CustomBase, QString(), "previewLast");
+    m_view->setLayoutDirection(Qt::LeftToRight);
+    showDirection();
     h->addSpacing(16);
     m_zoomOut = button(QStyle::SP_CustomBase, QStringLiteral("\u2212"), "previewZoomOut");
     m_zoom = new QLabel(bar);
@@ -95,5 +98,22 @@ void PreviewPane::showPage(int index, int count)
 }
 
 void PreviewPane::showZoom(double zoom) { m_zoom->setText(QStringLiteral("%1%").arg(qRound(zoom * 100))); }
+
+// The navigation arrows point the way the pages run: towards the first page at the start edge.
+void PreviewPane::showDirection()
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_first->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
+    m_prev->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
+    m_next->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
+    m_last->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
+}
+
+void PreviewPane::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        showDirection();
+    QWidget::changeEvent(event);
+}
 
 } // namespace rpt

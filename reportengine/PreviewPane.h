@@ -27,7 +27,11 @@ public:
     void setLabels(const PreviewLabels &labels);
     QString pageText() const; // "page / pages" as the bar shows it
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showDirection();
     void showPage(int index, int count);
     void showZoom(double zoom);
 

@@ -116,6 +116,7 @@ const struct {
 
 constexpr int kMenuButtonWidth = 80;
 constexpr int kPanel9Width = 849;
+constexpr int kNoticeMargin = 8; // px between the status-bar notice and the window frame
 
 // The content area: the background picture, centred; the report window fills it.
 class ContentArea : public QWidget {
@@ -406,8 +407,8 @@ void TMain::buildStatusBar()
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stsbr1"));
     bar->setSizeGripEnabled(false);
-    // The panels keep their order in both languages: time caption, time, date caption, date, notice.
-    bar->setLayoutDirection(Qt::LeftToRight);
+    // The panels read in the language's direction: time caption, time, date caption, date, notice
+    // (from the right in Arabic); the bar takes the window's direction.
     const char* initial[5] = {"Time Server : ", "---", "Date Server : ", "---", ""};
     for (int i = 0; i < 5; ++i) {
         auto* l = new QLabel(QLatin1String(initial[i]), bar);
@@ -459,7 +460,9 @@ void TMain::applyLanguage()
     lblSubtitle->setText(QStringLiteral("- ") + productSubtitle(ar) + QStringLiteral(" -"));
     stsPanel[4]->setText(noticeLine(ar));
     stsPanel[4]->setLayoutDirection(Language::direction());
-    stsPanel[4]->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    stsPanel[4]->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    // The notice stands at the far edge of the bar and keeps clear of the window's frame.
+    stsPanel[4]->setContentsMargins(kNoticeMargin, 0, kNoticeMargin, 0);
     for (QMenu* m : {P1, P2, P3, P4, P5, Window1, pm1})
         m->setLayoutDirection(Language::direction());
     for (const Entry& e : kEntries) {

@@ -246,10 +246,7 @@ TFrmCompany::TFrmCompany(QWidget* parent) : SingleRecordWindow(parent)
     connect(sbtbtnbtn14, &QPushButton::clicked, this, &TFrmCompany::closeClick);
     connect(sbtbtnbtn3, &QPushButton::clicked, this, &TFrmCompany::addLogoClick);
     connect(sbtbtnbtn6, &QPushButton::clicked, this, &TFrmCompany::deleteLogoClick);
-    connect(edt18, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!t.isEmpty())
-            loadLogo(t);
-    });
+    connect(edt18, &QLineEdit::textChanged, this, &TFrmCompany::showLogoAddress);
 
     applyLanguage();
     registerReplies();
@@ -265,8 +262,13 @@ FormFields TFrmCompany::saveFields() const
 
 void TFrmCompany::applyRecord(const Rec& rec)
 {
+    const QString shownLogo = edt18->text();
     for (int p = 1; p <= 18; ++p)
         fields_[p - 1]->setText(rec.p(p));
+    // An unchanged address sends no change signal; the picture still follows what the service holds
+    // (a picture shown but never saved goes).
+    if (edt18->text() == shownLogo)
+        showLogoAddress(shownLogo);
 }
 
 void TFrmCompany::applyLanguage()
@@ -319,7 +321,29 @@ void TFrmCompany::addLogoClick()
     dlg->open();
 }
 
-void TFrmCompany::deleteLogoClick() { setLogo(QPixmap()); }
+// Deleting the logo empties its address, so the next save stores no logo and the next read shows none.
+void TFrmCompany::deleteLogoClick()
+{
+    if (edt18->text().isEmpty())
+        showLogoAddress(QString());
+    else
+        edt18->clear();
+}
+
+// The picture always follows the address box: an empty address clears it (and drops a load still
+// under way, whose late answer would bring the old picture back).
+void TFrmCompany::showLogoAddress(const QString& address)
+{
+    if (!address.isEmpty()) {
+        loadLogo(address);
+        return;
+    }
+    if (QNetworkReply* pending = logoReply_) {
+        logoReply_ = nullptr;
+        pending->abort();
+    }
+    setLogo(QPixmap());
+}
 
 void TFrmCompany::setLogo(const QPixmap& pm)
 {
@@ -338,6 +362,8 @@ void TFrmCompany::setLogo(const QPixmap& pm)
 // HTML page shows its first picture. Only http(s) addresses are followed.
 void TFrmCompany::loadLogo(const QString& address)
 {
+    // The picture shown belongs to the current address only: an address that cannot be shown shows none.
+    setLogo(QPixmap());
     QUrl url(address);
     if (url.isRelative())
         url = QUrl(Windows::loginDB()->channel()->baseUrl()).resolved(url);

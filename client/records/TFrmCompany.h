@@ -45,6 +45,7 @@ public:
     void closeClick();
     void addLogoClick();
     void deleteLogoClick();
+    void showLogoAddress(const QString& address);
 
     // The logo as shown (null when none).
     QPixmap logo() const { return logo_; }

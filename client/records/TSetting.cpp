@@ -268,13 +268,16 @@ void TSetting::applyRecord(const Rec& rec)
     edt2->setText(rec.p(11));
     edt3->setText(rec.p(12));
     edt4->setText(rec.p(13));
+    // The radios show exactly what the service holds: an empty or unknown choice unticks all three
+    // (an exclusive group keeps one ticked, so it is opened for the moment), and a save then sends
+    // an empty choice unless the user picks one.
     const QString choice = rec.p(14);
-    if (choice == QLatin1String("0"))
-        rb1->setChecked(true);
-    else if (choice == QLatin1String("1"))
-        rb2->setChecked(true);
-    else if (choice == QLatin1String("2"))
-        rb3->setChecked(true);
+    QButtonGroup* group = rb1->group();
+    group->setExclusive(false);
+    rb1->setChecked(choice == QLatin1String("0"));
+    rb2->setChecked(choice == QLatin1String("1"));
+    rb3->setChecked(choice == QLatin1String("2"));
+    group->setExclusive(true);
 }
 
 void TSetting::applyLanguage()

@@ -117,7 +117,10 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     criteria_ = new QGridLayout(pnlCriteria);
     criteria_->setContentsMargins(10, 6, 10, 6);
     criteria_->setHorizontalSpacing(8);
-    criteria_->addWidget(lbl36, 0, 0, 1, 2);
+    // Rows go in column 0 and the search button in column 1, right after them; the free width goes
+    // to column 2, so the button never drifts away from its criteria.
+    criteria_->addWidget(lbl36, 0, 0, 1, 3);
+    criteria_->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 4, 10, 6);

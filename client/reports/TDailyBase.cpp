@@ -238,16 +238,20 @@ void TDailyBase::buildUi()
     period->addStretch(1);
     auto* scope = new QHBoxLayout;
     scope->addWidget(LB2);
-    for (QRadioButton* r : {rb1, rb2, rb3, rb4})
+    for (QRadioButton* r : {rb1, rb2, rb3, rb4}) {
         scope->addWidget(r);
+        scope->addSpacing(12); // each indicator stays closer to its own caption than to the next one
+    }
     scope->addSpacing(16);
     scope->addWidget(LB1);
     scope->addWidget(cbb2);
     scope->addStretch(1);
-    grid->addWidget(lbl36, 0, 0, 1, 2);
+    // Search stands right after the criteria it acts on; the free width goes past it.
+    grid->addWidget(lbl36, 0, 0, 1, 3);
     grid->addLayout(period, 1, 0);
     grid->addLayout(scope, 2, 0);
     grid->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
+    grid->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 4, 10, 6);

@@ -13,8 +13,7 @@ TFrmPreview::TFrmPreview(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     pnlTop = new QWidget(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    // Close at the left and Print at the right in both languages.
-    pnlTop->setLayoutDirection(Qt::LeftToRight);
+    // The top bar follows the language: Close at the start edge, Print at the end.
     auto* bar = new QHBoxLayout(pnlTop);
     bar->setContentsMargins(8, 6, 8, 6);
     btnClose = new QPushButton(pnlTop);
@@ -54,6 +53,7 @@ void TFrmPreview::applyLanguage()
     btnPrint->setText(Language::pick(QStringLiteral("طباعة"), QStringLiteral("Print")));
     btnClose->setText(Language::pick(QStringLiteral("أغلاق"), QStringLiteral("Close")));
     frxprvw1->setLabels(previewLabels());
+    Language::applyDirection(this);
 }
 
 rpt::PreviewLabels TFrmPreview::previewLabels()

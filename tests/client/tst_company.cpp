@@ -272,7 +272,7 @@ private slots:
             QCOMPARE(company()->logo().toImage().pixelColor(5, 5), QColor(Qt::darkCyan));
     }
 
-    void deletedLogoStillSendsItsAddress()
+    void deletedLogoIsSavedEmpty()
     {
         QStringList v = companyValues();
         v[17] = fake->server.baseUrl() + QStringLiteral("logo.png");
@@ -287,7 +287,35 @@ private slots:
         company()->sbtbtnbtn15->click();
         settle();
         const Pairs got = decode(last("setCompany.php")->body);
-        QCOMPARE(got.last(), qMakePair(QStringLiteral("P18"), v[17]));
+        QCOMPARE(got.last(), qMakePair(QStringLiteral("P18"), QString()));
+    }
+
+    void emptyLogoAddressClearsThePicture_data()
+    {
+        QTest::addColumn<QString>("second"); // P18 of the second reply
+        QTest::newRow("empty") << "";
+        QTest::newRow("not a picture") << "BASEempty.html";
+    }
+    void emptyLogoAddressClearsThePicture()
+    {
+        QFETCH(QString, second);
+        second.replace(QLatin1String("BASE"), fake->server.baseUrl());
+        QStringList v = companyValues();
+        v[17] = fake->server.baseUrl() + QStringLiteral("logo.png");
+        fake->replies.insert("getCompany.php", object(v));
+        fake->replies.insert("logo.png", png(Qt::red));
+        fake->replies.insert("empty.html", "<html><body>nothing</body></html>");
+        QSignalSpy loaded(company(), &TFrmCompany::logoLoaded);
+        company()->show();
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY(!company()->logo().isNull());
+        v[17] = second;
+        fake->replies.insert("getCompany.php", object(v));
+        company()->readCompany();
+        settle();
+        QTRY_VERIFY(company()->logo().isNull());
+        QCOMPARE(company()->edt18->text(), second);
+        QVERIFY(company()->imgLogo->pixmap().isNull());
     }
 
     // ---------------------------------------------------------------- settings window
@@ -324,8 +352,10 @@ private slots:
         QTest::addColumn<QString>("ticked"); // rb1 / rb2 / rb3 / none
         QTest::newRow("0 ticks rb1") << "0" << "0" << "rb1";
         QTest::newRow("2 ticks rb3 alone") << "1" << "2" << "rb3";
-        QTest::newRow("an unknown value leaves rb2") << "1" << "5" << "rb2";
-        QTest::newRow("an empty value leaves rb1") << "0" << "" << "rb1";
+        QTest::newRow("an unknown value unticks rb2") << "1" << "5" << "none";
+        QTest::newRow("an empty value unticks rb1") << "0" << "" << "none";
+        QTest::newRow("an empty value unticks rb3") << "2" << "" << "none";
+        QTest::newRow("a known value after an empty one") << "" << "1" << "rb2";
         QTest::newRow("nothing ticked at first") << "x" << "x" << "none";
     }
     void incompleteChoice()
@@ -342,6 +372,16 @@ private slots:
         QCOMPARE(s->rb1->isChecked(), ticked == QLatin1String("rb1"));
         QCOMPARE(s->rb2->isChecked(), ticked == QLatin1String("rb2"));
         QCOMPARE(s->rb3->isChecked(), ticked == QLatin1String("rb3"));
+        // A save sends the choice shown, never an earlier reply's.
+        s->btn2->click();
+        settle();
+        const QString sent = decode(last("setSettings.php")->body).last().second;
+        const QString expected = ticked == QLatin1String("none") ? QString() : QString::number(ticked.back().digitValue() - 1);
+        QCOMPARE(sent, expected);
+        // The group stays exclusive for the user's own clicks.
+        s->rb1->click();
+        s->rb3->click();
+        QVERIFY(s->rb3->isChecked() && !s->rb1->isChecked());
     }
 
     void settingsSave()

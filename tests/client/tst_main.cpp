@@ -148,6 +148,15 @@ private slots:
         QCOMPARE(m()->pnl2->height(), 26);
         QCOMPARE(m()->pnl1->height(), 72);
         QVERIFY(!m()->statusText(4).isEmpty());
+        // The status bar reads in the language's direction (time first at the right in Arabic)...
+        auto x = [this](int i) { return m()->stsPanel[i]->mapTo(m(), QPoint(0, 0)).x(); };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(x(i) > x(i + 1), arabic);
+        // ...and the notice's text keeps clear of the window's frame on both sides.
+        QLabel* notice = m()->stsPanel[4];
+        const QRect text = notice->contentsRect();
+        QVERIFY(notice->mapTo(m(), text.topLeft()).x() >= 6);
+        QVERIFY(m()->width() - notice->mapTo(m(), text.topRight()).x() - 1 >= 6);
     }
 
     void menuStructure_data()

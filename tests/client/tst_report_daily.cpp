@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -640,6 +641,63 @@ private slots:
         QCOMPARE(p->windowTitle(), QStringLiteral("Preview and print"));
         p->btnCloseClick();
         QVERIFY(!p->isVisible());
+    }
+
+    void previewBarsFollowTheLanguage_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("Arabic") << true;
+        QTest::newRow("English") << false;
+    }
+    void previewBarsFollowTheLanguage()
+    {
+        QFETCH(bool, arabic);
+        TDailyBase* w = open(arabic);
+        reportBody = json({row(), row()});
+        QVERIFY(search(w));
+        w->btnBtnbtn15Click();
+        TFrmPreview* p = Windows::get<TFrmPreview>();
+        p->applyLanguage();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        auto x = [](QWidget* top, QWidget* child) { return child->mapTo(top, QPoint(0, 0)).x(); };
+        // In Arabic the first page action stands at the right, the last at the left; English the other way.
+        for (QWidget* top : {static_cast<QWidget*>(w), static_cast<QWidget*>(p)}) {
+            QWidget* first = top->findChild<QWidget*>(QStringLiteral("previewFirst"));
+            QWidget* last = top->findChild<QWidget*>(QStringLiteral("previewLast"));
+            QWidget* zoom = top->findChild<QWidget*>(QStringLiteral("previewZoomIn"));
+            QVERIFY(first && last && zoom);
+            QCOMPARE(x(top, first) > x(top, last), arabic);
+            QCOMPARE(x(top, first) > x(top, zoom), arabic);
+        }
+        // The preview window's top bar: Close at the start edge, Print at the end.
+        QCOMPARE(x(p, p->btnClose) > x(p, p->btnPrint), arabic);
+        p->btnCloseClick();
+    }
+
+    void searchSitsByItsCriteria_data()
+    {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("Arabic") << true;
+        QTest::newRow("English") << false;
+    }
+    void searchSitsByItsCriteria()
+    {
+        QFETCH(bool, arabic);
+        TDailyBase* w = open(arabic);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto left = [w](QWidget* c) { return c->mapTo(w, QPoint(0, 0)).x(); };
+        auto right = [&](QWidget* c) { return left(c) + c->width(); };
+        // The search button is next to the period and scope rows, not at the far edge of the window.
+        const int gap = arabic ? qMin(left(w->edt1), left(w->cbb2)) - right(w->Btn3)
+                               : left(w->Btn3) - qMax(right(w->edt1), right(w->cbb2));
+        QVERIFY2(gap >= 0 && gap < 80, qPrintable(QString::number(gap)));
+        // In the scope row each round indicator is clearly nearer its own caption than the next radio's.
+        const int own = w->rb1->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w->rb1);
+        QRadioButton* rb[4] = {w->rb1, w->rb2, w->rb3, w->rb4};
+        for (int i = 0; i < 3; ++i) {
+            const int apart = arabic ? left(rb[i]) - right(rb[i + 1]) : left(rb[i + 1]) - right(rb[i]);
+            QVERIFY2(apart >= 2 * own, qPrintable(QStringLiteral("%1 vs %2").arg(apart).arg(own)));
+        }
     }
 
     void officeExports_data()
