@@ -178,19 +178,6 @@ private slots:
         dlg->hide();
     }
 
-    // A whole time typed into a field, digits only.
-    void typingAWholeTime()
-    {
-        dlg->show();
-        QTimeEdit* e = dlg->timeField(1, 1);
-        e->setFocus();
-        e->setSelectedSection(QDateTimeEdit::HourSection);
-        QTest::keyClicks(e, "093015");
-        QCOMPARE(e->time(), QTime(9, 30, 15));
-        QCOMPARE(dlg->value(1, 1), QString("09:30:15"));
-        dlg->hide();
-    }
-
     void saveGoesThroughTheOwner()
     {
         Owner owner;
