@@ -3,6 +3,7 @@
 #include "client/app/TFrmLoading.h"
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
+#include "client/records/LookupWindows.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/reports/TDailyBase.h"
@@ -32,10 +33,10 @@ const Row kOrder[] = {
     {"TMain", make<TMain>},
     {"TFrmCompany", make<TFrmCompany>},
     {"TAbout", make<TAbout>},
-    {"TNamesVacation", nullptr},
-    {"TBranch", nullptr},
-    {"TJobs", nullptr},
-    {"TSections", nullptr},
+    {"TNamesVacation", make<TNamesVacation>},
+    {"TBranch", make<TBranch>},
+    {"TJobs", make<TJobs>},
+    {"TSections", make<TSections>},
     {"TApoEmps", nullptr},
     {"THolidays", nullptr},
     {"TEmps", nullptr},
