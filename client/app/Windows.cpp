@@ -4,6 +4,9 @@
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
 #include "client/records/LookupWindows.h"
+#include "client/records/TAdmins.h"
+#include "client/records/TEmps.h"
+#include "client/records/THolidays.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/reports/TDailyBase.h"
@@ -38,8 +41,8 @@ const Row kOrder[] = {
     {"TJobs", make<TJobs>},
     {"TSections", make<TSections>},
     {"TApoEmps", nullptr},
-    {"THolidays", nullptr},
-    {"TEmps", nullptr},
+    {"THolidays", make<THolidays>},
+    {"TEmps", make<TEmps>},
     {"TWorkGroup", nullptr},
     {"TWorkDate", nullptr},
     {"TDetailed", make<TDetailed>},
@@ -51,7 +54,7 @@ const Row kOrder[] = {
     {"TNotComplite", make<TNotComplite>},
     {"TMonthly", make<TMonthly>},
     {"TVacations", nullptr},
-    {"TAdmins", nullptr},
+    {"TAdmins", make<TAdmins>},
     {"TAddFPManule", nullptr},
     {"TResetPass", make<TResetPass>},
     {"TSellarys", make<TSellarys>},

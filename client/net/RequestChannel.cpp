@@ -124,6 +124,14 @@ void RequestChannel::post(const QString& path, const QString& tag, const QString
     enqueue({path, tag, true, body(action, fields), carried});
 }
 
+void RequestChannel::postRaw(const QString& path, const QString& tag, const QByteArray& contentType,
+                             const QByteArray& bytes, const QVariant& carried)
+{
+    Request r{path, tag, true, bytes, carried};
+    r.contentType = contentType;
+    enqueue(std::move(r));
+}
+
 void RequestChannel::enqueue(Request r)
 {
     queue_.append(std::move(r));
@@ -142,8 +150,7 @@ void RequestChannel::startNext()
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::NoLessSafeRedirectPolicy);
     if (r.post) {
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, r.contentType);
         current_ = nam_->post(req, r.body);
     } else {
         current_ = nam_->get(req);

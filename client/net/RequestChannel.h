@@ -67,6 +67,9 @@ public:
     void get(const QString& path, const QString& tag, const QVariant& carried = {});
     void post(const QString& path, const QString& tag, const QString& action,
               const FormFields& fields, const QVariant& carried = {});
+    // A POST whose body is `bytes` as they are, of `contentType` (an uploaded picture).
+    void postRaw(const QString& path, const QString& tag, const QByteArray& contentType,
+                 const QByteArray& bytes, const QVariant& carried = {});
 
     // Requests waiting, including the one in flight.
     int pending() const { return int(queue_.size()) + (current_ ? 1 : 0); }
@@ -98,6 +101,7 @@ private:
         bool post = false;
         QByteArray body;
         QVariant carried;
+        QByteArray contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
     };
     void enqueue(Request r);
     void startNext();

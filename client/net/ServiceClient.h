@@ -28,6 +28,13 @@ public:
     void PostData(const QString& path, const QString& tag, const QString& action,
                   const FormFields& fields, const QVariant& carried = {});
 
+    void PostRaw(const QString& path, const QString& tag, const QByteArray& contentType,
+                 const QByteArray& bytes, const QVariant& carried = {})
+    {
+        JsonTP = tag;
+        channel_->postRaw(path, tag, contentType, bytes, carried);
+    }
+
     void on(const QString& tag, QObject* owner, Dispatcher::Handler handler)
     {
         dispatcher_.on(tag, owner, std::move(handler));

@@ -12,7 +12,8 @@
 //           width 0 keeps the column hidden; widthEn when English differs (the employees' names)
 // panel     the header panel above that column, with its texts
 // required  Save is refused with "Please complete data" while the box is empty
-// Fields are sent in table order; the identifier ("P00") goes first on an update.
+// The table order is the order of the boxes on screen and of Enter; fields are sent in the
+// order of their P-field names (P01, P02, ...), the identifier ("P00") first on an update.
 #include <QString>
 
 struct Field {
@@ -42,6 +43,8 @@ struct Field {
     QString transliterate; // box that takes the Latin transliteration while this one is typed in
     QString constant;
     bool readOnly = false;
+    QString groupName; // the frame the box stands in ("" = the window's own grid)
+    bool invisible = false; // a box of any kind that is never shown (loaded, kept and sent)
 
     static Field make(const QString& name, const QString& wire, Kind k)
     {
@@ -112,6 +115,16 @@ struct Field {
         transliterate = box;
         return *this;
     }
+    Field& in(const QString& group)
+    {
+        groupName = group;
+        return *this;
+    }
+    Field& neverShown()
+    {
+        invisible = true;
+        return *this;
+    }
     Field& readOnlyBox()
     {
         readOnly = true;
@@ -119,6 +132,6 @@ struct Field {
     }
 
     bool hasBox() const { return kind != Kind::Constant; }
-    bool shown() const { return kind != Kind::Constant && kind != Kind::Hidden; }
+    bool shown() const { return kind != Kind::Constant && kind != Kind::Hidden && !invisible; }
     int widthFor(bool arabic) const { return !arabic && widthEn >= 0 ? widthEn : width; }
 };

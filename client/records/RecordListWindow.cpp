@@ -6,10 +6,12 @@
 #include "client/session/TLoginDB.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -133,32 +135,68 @@ void RecordListWindow::build(const RecordListSpec& spec, const QList<Field>& fie
     root_->addLayout(top);
 
     EL1 = new QLineEdit(this);
-    EL1->setObjectName(QStringLiteral("EL1"));
-    EL1->hide();
+    EL1->setObjectName(spec_.idBox);
+    EL1->setReadOnly(true);
+    QHash<QString, int> placed; // boxes placed so far per grid ("" = the window's own)
+    QHash<QString, QGridLayout*> grids{{QString(), grid_}};
+    QHash<QString, int> perRowOf{{QString(), spec_.formColumns}};
+    if (spec_.idShown) {
+        idLabel_ = new QLabel(this);
+        idLabel_->setObjectName(QStringLiteral("lbl_") + spec_.idBox);
+        idLabel_->setBuddy(EL1);
+        grid_->addWidget(idLabel_, 0, 0);
+        grid_->addWidget(EL1, 0, 1);
+        placed[QString()] = spec_.formColumns;
+    } else {
+        EL1->hide();
+    }
+    if (!spec_.groups.isEmpty()) {
+        auto* frames = new QGridLayout;
+        frames->setHorizontalSpacing(8);
+        frames->setVerticalSpacing(6);
+        grid_->addLayout(frames, 100, 0, 1, spec_.formColumns * 2);
+        for (const FieldGroup& g : spec_.groups) {
+            auto* box = new QGroupBox(this);
+            box->setObjectName(g.name);
+            auto* gl = new QGridLayout(box);
+            gl->setContentsMargins(8, 6, 8, 6);
+            gl->setHorizontalSpacing(6);
+            gl->setVerticalSpacing(4);
+            for (int c = 0; c < g.columns; ++c)
+                gl->setColumnStretch(c * 2 + 1, 1);
+            frames->addWidget(box, g.row, g.col, g.rowSpan, 1);
+            groups_.insert(g.name, box);
+            grids.insert(g.name, gl);
+            perRowOf.insert(g.name, g.columns);
+        }
+    }
 
-    int shownIndex = 0;
     for (const Field& f : fields_) {
         if (!f.hasBox())
             continue;
-        QWidget* w = makeBox(f, this);
+        QWidget* parentBox = groups_.value(f.groupName, nullptr);
+        QWidget* w = makeBox(f, parentBox ? parentBox : this);
         boxes_.insert(f.name, w);
         if (!f.shown()) {
             w->hide();
             continue;
         }
-        const int row = shownIndex / spec_.formColumns;
-        const int col = (shownIndex % spec_.formColumns) * 2;
-        ++shownIndex;
+        QGridLayout* g = grids.value(f.groupName, grid_);
+        const int perRow = qMax(1, perRowOf.value(f.groupName, 1));
+        const int n = placed.value(f.groupName, 0);
+        placed[f.groupName] = n + 1;
+        const int row = n / perRow;
+        const int col = (n % perRow) * 2;
         if (f.kind == Field::Kind::Check) {
             // A check box carries its own text.
-            grid_->addWidget(w, row, col, 1, 2);
+            g->addWidget(w, row, col, 1, 2);
         } else {
-            auto* l = new QLabel(this);
+            auto* l = new QLabel(parentBox ? parentBox : this);
             l->setObjectName(f.labelName.isEmpty() ? QStringLiteral("lbl_") + f.name : f.labelName);
             l->setBuddy(w);
             labels_.insert(f.name, l);
-            grid_->addWidget(l, row, col);
-            grid_->addWidget(w, row, col + 1);
+            g->addWidget(l, row, col);
+            g->addWidget(w, row, col + 1);
         }
         enterOrder_ << w;
         w->installEventFilter(this);
@@ -265,6 +303,7 @@ void RecordListWindow::build(const RecordListSpec& spec, const QList<Field>& fie
     RecordReplies::Binding b;
     b.entity = spec_.entity;
     b.getPath = spec_.getPath;
+    b.listTag = listTag();
     b.window = this;
     b.list = lv1;
     b.required = QStringList{QStringLiteral("P00")};
@@ -289,7 +328,10 @@ void RecordListWindow::build(const RecordListSpec& spec, const QList<Field>& fie
                      {"DEL", RecordReplies::handleDelete}};
         for (const auto& v : verbs) {
             H h = v.h;
-            db->onCarried(QLatin1String(v.verb) + QLatin1Char('_') + spec_.entity, this,
+            const QString tag = QLatin1String(v.verb) == QLatin1String("GET")
+                                    ? listTag()
+                                    : QLatin1String(v.verb) + QLatin1Char('_') + spec_.entity;
+            db->onCarried(tag, this,
                           [this, b, h](const QString& text, const QVariant& carried) {
                               // A refusal word of this window's own gets its own text.
                               if (Reply::isRejection(text)) {
@@ -315,6 +357,15 @@ void RecordListWindow::applyLanguage()
 {
     const bool ar = Language::isArabic();
     setWindowTitle(ar ? spec_.captionAr : spec_.captionEn);
+    if (idLabel_) {
+        idLabel_->setText(ar ? spec_.idLabelAr : spec_.idLabelEn);
+        idLabel_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        QString n = idLabel_->text();
+        EL1->setAccessibleName(n.remove(QLatin1Char(':')).trimmed());
+    }
+    for (const FieldGroup& g : spec_.groups)
+        if (QGroupBox* b = groups_.value(g.name))
+            b->setTitle(ar ? g.titleAr : g.titleEn);
     for (const Field& f : fields_) {
         QWidget* w = boxes_.value(f.name);
         if (!w)
@@ -534,7 +585,7 @@ void RecordListWindow::showEvent(QShowEvent* e)
 void RecordListWindow::sendList()
 {
     if (TLoginDB* db = Windows::loginDB())
-        db->GetData(spec_.getPath + db->URICheck, QStringLiteral("GET_") + spec_.entity);
+        db->GetData(spec_.getPath + db->URICheck, listTag());
 }
 
 void RecordListWindow::lv1Click()
@@ -581,6 +632,8 @@ void RecordListWindow::btn2Click()
     for (const Field& f : fields_) {
         if (f.isRequired && value(f).trimmed().isEmpty()) {
             Messages::warning(completeDataText());
+            if (QWidget* w = box(f.name); w && isVisible())
+                w->setFocus();
             return;
         }
     }
@@ -601,12 +654,17 @@ void RecordListWindow::sendWrite(bool insert)
         form.add(QStringLiteral("P00"), sent.id);
     }
     sent.record.insert(QStringLiteral("P00"), sent.id);
-    for (const Field& f : fields_) {
-        if (f.wire.isEmpty())
-            continue;
+    QList<const Field*> order;
+    for (const Field& f : fields_)
+        if (!f.wire.isEmpty())
+            order << &f;
+    std::stable_sort(order.begin(), order.end(), [](const Field* a, const Field* b) { return a->wire < b->wire; });
+    for (const Field* fp : order) {
+        const Field& f = *fp;
         const QString v = wireValue(f);
         form.add(f.wire, v);
-        sent.record.insert(f.wire, v);
+        // A password is sent, never kept with the row.
+        sent.record.insert(f.wire, f.kind == Field::Kind::Password ? QString() : v);
     }
     sent.columns = columnsOf(sent.record);
     if (insert)

@@ -47,8 +47,18 @@ class QTreeWidgetItem;
 class QHBoxLayout;
 class QVBoxLayout;
 
+// A frame of boxes (the employees' "basic data", "options", ...), placed in a grid of frames.
+struct FieldGroup {
+    QString name;          // objectName of the frame; fields name it with Field::in()
+    QString titleAr, titleEn;
+    int row = 0, col = 0;  // place in the grid of frames (below the ungrouped boxes)
+    int columns = 1;       // label/box pairs side by side inside
+    int rowSpan = 1;
+};
+
 struct RecordListSpec {
     QString entity;               // "BRANCH": tags GET_BRANCH, INS_BRANCH, SET_BRANCH, DEL_BRANCH
+    QString listTag;              // when the list's tag is not GET_<entity> (the users: GET_ADMINSDATA)
     QString getPath, addPath, setPath, delPath; // "getBranch.php" ...
     QString captionAr, captionEn;
     QSize size{500, 290};
@@ -57,6 +67,10 @@ struct RecordListSpec {
     QString idPanelAr = QStringLiteral("#"), idPanelEn = QStringLiteral("#");
     QString firstBox;             // where the focus goes after New and a write ("" = first shown box)
     bool centredBoxes = false;    // text in the boxes centred (the lookup lists)
+    QString idBox = QStringLiteral("EL1"); // objectName of the identifier box
+    bool idShown = false;         // shown read-only with its label (the employees' "الكود الالي")
+    QString idLabelAr, idLabelEn;
+    QList<FieldGroup> groups;
 };
 
 class RecordListWindow : public QWidget, public LanguageAware {
@@ -79,6 +93,7 @@ public:
     void navigate(Nav nav);
     void lv1Click();
     void sendList();
+    QString listTag() const { return spec_.listTag.isEmpty() ? QStringLiteral("GET_") + spec_.entity : spec_.listTag; }
 
     // --- boxes by the table --------------------------------------------------------------
     QWidget* box(const QString& name) const { return boxes_.value(name); }
@@ -109,6 +124,8 @@ protected:
     // The area above the list: the grid of labels and boxes, and beside it a place for a
     // window's own widgets (the employees' photo).
     QGridLayout* formGrid() const { return grid_; }
+    class QGroupBox* group(const QString& name) const { return groups_.value(name); }
+    QLabel* labelOf(const QString& box) const { return labels_.value(box); }
     QBoxLayout* sideArea() const { return side_; }
     QVBoxLayout* rootLayout() const { return root_; }
 
@@ -147,6 +164,8 @@ private:
     QList<Field> fields_;
     QHash<QString, QWidget*> boxes_;
     QHash<QString, QLabel*> labels_;
+    QHash<QString, class QGroupBox*> groups_;
+    QLabel* idLabel_ = nullptr;
     QList<QLabel*> panels_;       // header panels, in column order (id first)
     QList<int> panelColumns_;
     QList<QWidget*> enterOrder_;  // shown boxes, in table order

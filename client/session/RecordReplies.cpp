@@ -41,7 +41,7 @@ void setRowFromSent(QTreeWidgetItem* item, const SentRecord& s)
 void readAgain(const Binding& b)
 {
     if (TLoginDB* db = Windows::loginDB())
-        db->GetData(b.getPath + db->URICheck, QStringLiteral("GET_") + b.entity);
+        db->GetData(b.getPath + db->URICheck, b.listTag.isEmpty() ? QStringLiteral("GET_") + b.entity : b.listTag);
 }
 
 // Columns 1.. of `item` take the box values.

@@ -63,6 +63,7 @@ inline QVariant carry(const SentRecord& s) { return QVariant::fromValue(s); }
 struct Binding {
     QString entity;
     QString getPath;
+    QString listTag; // when the list's tag is not GET_<entity>
     QPointer<QWidget> window;
     QPointer<QTreeWidget> list;
     QStringList required;

@@ -42,6 +42,12 @@ public:
     {
         client_->PostData(path, tag, action, fields, carried);
     }
+    // A body sent as it is (an employee's photo).
+    void PostRaw(const QString& path, const QString& tag, const QByteArray& contentType,
+                 const QByteArray& bytes, const QVariant& carried = {})
+    {
+        client_->PostRaw(path, tag, contentType, bytes, carried);
+    }
     RequestChannel* channel() const { return client_->channel(); }
     ServiceClient* client() const { return client_; }
 
