@@ -5,31 +5,6 @@
 
 namespace Checks {
 
-bool emailAcceptable(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return false;
-    const QString lower = text.toLower();
-    for (const QChar c : {QChar(u' '), QChar(u'ä'), QChar(u'ö'), QChar(u'ü'), QChar(u'ß'), QChar(u'['),
-                          QChar(u']'), QChar(u'('), QChar(u')'), QChar(u':')})
-        if (lower.contains(c))
-            return false;
-    // Other blanks (tab, no-break space ...) count as blanks too.
-    for (const QChar c : text)
-        if (c.isSpace())
-            return false;
-    const int at = int(text.indexOf(QLatin1Char('@')));
-    if (at <= 0 || at == text.size() - 1)
-        return false;
-    if (text.indexOf(QLatin1Char('@'), at + 1) >= 0)
-        return false;
-    const QString domain = text.mid(at + 1);
-    if (domain.size() < 2)
-        return false;
-    const int dot = int(domain.indexOf(QLatin1Char('.')));
-    return dot > 0 && dot < domain.size() - 1;
-}
-
 bool readDecimal(const QString& text, double* value)
 {
     static const QRegularExpression re(QStringLiteral("^-?[0-9]+([.,][0-9]*)?$|^-?[.,][0-9]+$"));

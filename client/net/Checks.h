@@ -1,16 +1,9 @@
 #pragma once
-// Checks of typed values that several windows share (the users window and the password reset
-// use the same e-mail rule; the employees and the settings read amounts the same way).
-// Pure functions: no window, no message.
+// Amounts typed in the windows (the employees' salary boxes), read and written one way.
+// Pure functions: no window, no message.  (The e-mail rule is client/session/EmailRule.h.)
 #include <QString>
 
 namespace Checks {
-// The e-mail rule.  Refused when: empty after trimming blanks; it contains (ignoring case) a
-// blank or one of "ä ö ü ß [ ] ( ) :"; it has no "@" or its first "@" is its first or last
-// character; a second "@" follows; the part after the "@" is shorter than 2 characters, or
-// its first "." is missing, first or last in that part.
-bool emailAcceptable(const QString& text);
-
 // An amount typed with Latin digits and a decimal comma or point ("250.5", "250,5", "-3").
 // False (and 0) for anything else, including an empty text.
 bool readDecimal(const QString& text, double* value);

@@ -2,8 +2,8 @@
 
 #include "client/app/Messages.h"
 #include "client/app/Windows.h"
-#include "client/net/Checks.h"
 #include "client/records/PhotoBox.h"
+#include "client/session/EmailRule.h"
 #include "client/session/TLoginDB.h"
 
 #include <QComboBox>
@@ -221,7 +221,7 @@ QString TAdmins::firstFailedCheck() const
         return Language::pick(u("يرجى ادخال الاسم الكامل"), QStringLiteral("Please enter your full name"));
     if (mail.size() < 3)
         return Language::pick(u("يرجى ادخال البريد الالكتروني"), QStringLiteral("Please enter your email"));
-    if (!Checks::emailAcceptable(mail))
+    if (!EmailRule::accepts(mail))
         return Language::pick(u("البريد الالكتروني غير صحيح"), QStringLiteral("Email is incorrect"));
     if (mobile.size() < 8)
         return Language::pick(u("يرجى ادخال رقم الجوال"), QStringLiteral("Please enter phone mobile"));

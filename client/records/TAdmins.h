@@ -1,7 +1,7 @@
 #pragma once
 // The users window: a record-list window whose own rules are the employees read first for the
-// link choice, the checks of a save in their fixed order (the e-mail rule is Checks::
-// emailAcceptable, shared with the password reset), the password sent as its hexadecimal
+// link choice, the checks of a save in their fixed order (the e-mail rule is EmailRule,
+// shared with the registration and the password reset), the password sent as its hexadecimal
 // text, the rank words and the status and link dots of the list, the full name taken from a
 // linked employee, and the first account ("1"), which this window neither saves nor deletes.
 #include "client/records/RecordListWindow.h"

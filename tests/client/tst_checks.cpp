@@ -1,5 +1,5 @@
-// The shared checks of typed values: the e-mail rule (users window and password reset) and
-// the reading and writing of amounts (employees' salary total).
+// Amounts as the windows read and write them (the employees' salary total): a decimal comma
+// or point, Latin digits, the shortest text with a point on the wire.
 #include "client/net/Checks.h"
 
 #include <QTest>
@@ -7,40 +7,6 @@
 class TstChecks : public QObject {
     Q_OBJECT
 private slots:
-    void email_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("shortest") << "a@b.c" << true;
-        QTest::newRow("ordinary") << "info@demo.example" << true;
-        QTest::newRow("subdomain") << "x.y@mail.demo.example" << true;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("blanks only") << "   " << false;
-        QTest::newRow("full stop last") << "a@b." << false;
-        QTest::newRow("full stop after at") << "a@.bc" << false;
-        QTest::newRow("leading at") << "@b.c" << false;
-        QTest::newRow("trailing at") << "ab.c@" << false;
-        QTest::newRow("two ats") << "a@b@c.d" << false;
-        QTest::newRow("blank inside") << "a b@c.d" << false;
-        QTest::newRow("trailing blank") << "a@b.c " << false;
-        QTest::newRow("tab") << "a\t@b.c" << false;
-        QTest::newRow("bracket") << "a[1]@b.c" << false;
-        QTest::newRow("parenthesis") << "a(x)@b.c" << false;
-        QTest::newRow("colon") << "a:b@c.d" << false;
-        QTest::newRow("umlaut lower") << QStringLiteral("mü@b.c") << false;
-        QTest::newRow("umlaut upper") << QStringLiteral("MÜ@b.c") << false;
-        QTest::newRow("sharp s") << QStringLiteral("straße@b.c") << false;
-        QTest::newRow("no full stop after at") << "a.b@cd" << false;
-        QTest::newRow("domain one char") << "a@b" << false;
-        QTest::newRow("no at") << "ab.c" << false;
-    }
-    void email()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QCOMPARE(Checks::emailAcceptable(text), ok);
-    }
-
     void decimals_data()
     {
         QTest::addColumn<QString>("text");
