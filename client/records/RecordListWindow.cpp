@@ -425,6 +425,9 @@ void RecordListWindow::applyLanguage()
     btn6->setIcon(st->standardIcon(ar ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
     layOutColumns();
     Language::applyDirection(this);
+    // The program's date form, whatever the locale the boxes were given.
+    for (QDateEdit* d : findChildren<QDateEdit*>())
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     applyOwnLanguage();
 }
 

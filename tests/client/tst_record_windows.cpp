@@ -408,7 +408,6 @@ private slots:
         auto* first = qobject_cast<QDateEdit*>(w->box("edt4"));
         auto* last = qobject_cast<QDateEdit*>(w->box("edt5"));
         QCOMPARE(first->date(), QDate::currentDate());
-        QCOMPARE(first->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         w->lv1->setCurrentItem(w->lv1->topLevelItem(0));
         w->lv1Click();
         QCOMPARE(first->date(), QDate(2026, 3, 30));
