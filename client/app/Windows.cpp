@@ -3,6 +3,10 @@
 #include "client/app/TFrmLoading.h"
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
+#include "client/records/LookupWindows.h"
+#include "client/records/TAdmins.h"
+#include "client/records/TEmps.h"
+#include "client/records/THolidays.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/reports/TDailyBase.h"
@@ -33,13 +37,13 @@ const Row kOrder[] = {
     {"TMain", make<TMain>},
     {"TFrmCompany", make<TFrmCompany>},
     {"TAbout", make<TAbout>},
-    {"TNamesVacation", nullptr},
-    {"TBranch", nullptr},
-    {"TJobs", nullptr},
-    {"TSections", nullptr},
+    {"TNamesVacation", make<TNamesVacation>},
+    {"TBranch", make<TBranch>},
+    {"TJobs", make<TJobs>},
+    {"TSections", make<TSections>},
     {"TApoEmps", nullptr},
-    {"THolidays", nullptr},
-    {"TEmps", nullptr},
+    {"THolidays", make<THolidays>},
+    {"TEmps", make<TEmps>},
     {"TWorkGroup", nullptr},
     {"TWorkDate", make<TWorkDate>},
     {"TDetailed", make<TDetailed>},
@@ -51,7 +55,7 @@ const Row kOrder[] = {
     {"TNotComplite", make<TNotComplite>},
     {"TMonthly", make<TMonthly>},
     {"TVacations", nullptr},
-    {"TAdmins", nullptr},
+    {"TAdmins", make<TAdmins>},
     {"TAddFPManule", nullptr},
     {"TResetPass", make<TResetPass>},
     {"TSellarys", make<TSellarys>},

@@ -21,25 +21,49 @@
 //   b.clearBoxes    = [this] { edt1->clear(); edt2->clear(); edt1->setFocus(); };
 //   RecordReplies::install(b);
 //
-// Optional hooks: afterList (e.g. chain the next request), and `verbs` to install only some of
-// the four tags.  A window with special needs registers its own handler for a tag afterwards
+// A write that carries a SentRecord (RecordReplies::carry(sent) as PostData/GetData's `carried`)
+// is answered on the row and with the values it was sent with: the insert's row is made from
+// the values sent, the update changes the row whose identifier was sent, the delete removes
+// that row, wherever the selection has moved since and whatever the boxes hold now (a row that
+// is no longer listed: the list is read again).  A write without it falls back to the
+// selected row and the boxes (older callers).
+//
+// Every row keeps its whole record (P-field -> value) as the data of column 0 (recordOf()), so
+// a window can load fields that have no column.
+//
+// Optional hooks: afterList (e.g. chain the next request), afterWrite (replaces clearBoxes and
+// learns what the write sent), and `verbs` to install only some of the four tags.  A window with special needs registers its own handler for a tag afterwards
 // (it replaces the generic one) and may still call RecordReplies::endSessionIf(text, this).
 #include "client/session/Reply.h"
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+// What a record write sent: the identifier (empty for an insert), the whole record by P-field,
+// and the list columns 1.. as they were shown when it was sent.
+struct SentRecord {
+    QString id;
+    QVariantMap record;
+    QStringList columns;
+};
+Q_DECLARE_METATYPE(SentRecord)
+
 namespace RecordReplies {
+
+inline QVariant carry(const SentRecord& s) { return QVariant::fromValue(s); }
 
 struct Binding {
     QString entity;
     QString getPath;
+    QString listTag; // when the list's tag is not GET_<entity>
     QPointer<QWidget> window;
     QPointer<QTreeWidget> list;
     QStringList required;
@@ -47,6 +71,9 @@ struct Binding {
     std::function<QStringList()> rowFromBoxes;
     std::function<void()> clearBoxes;
     std::function<void()> afterList;
+    // After a successful write, instead of clearBoxes; `sent` is null for a write that carried
+    // nothing.
+    std::function<void(const SentRecord* sent)> afterWrite;
     QStringList verbs{QStringLiteral("GET"), QStringLiteral("INS"), QStringLiteral("SET"),
                       QStringLiteral("DEL")};
 };
@@ -55,9 +82,9 @@ void install(const Binding& b);
 
 // The four handlers, for windows that register tags themselves.
 void handleList(const Binding& b, const QString& text);
-void handleInsert(const Binding& b, const QString& text);
-void handleUpdate(const Binding& b, const QString& text);
-void handleDelete(const Binding& b, const QString& text);
+void handleInsert(const Binding& b, const QString& text, const QVariant& carried = {});
+void handleUpdate(const Binding& b, const QString& text, const QVariant& carried = {});
+void handleDelete(const Binding& b, const QString& text, const QVariant& carried = {});
 
 // "not_login": the session message, `window` closed, the main window hidden, the login
 // window shown.  Returns true when the text was "not_login" (and so has been handled).
@@ -67,6 +94,14 @@ void endSession(QWidget* window);
 // A reply word beginning with "error_": shows the rejection and returns true.
 bool rejectedIf(const QString& text);
 
-// Fills `list` with the rows (column 0 first); used by handleList.
-void fillList(QTreeWidget* list, const QList<QStringList>& rows);
+// Fills `list` with the rows (column 0 first); used by handleList.  `records`, when given,
+// are kept with the rows (recordOf()).
+void fillList(QTreeWidget* list, const QList<QStringList>& rows, const QList<QVariantMap>& records = {});
+// The record kept with a row (empty when none was kept).
+QVariantMap recordOf(const QTreeWidgetItem* item);
+void setRecordOf(QTreeWidgetItem* item, const QVariantMap& record);
+// The row whose caption (column 0) is `id`, or null.
+QTreeWidgetItem* rowById(QTreeWidget* list, const QString& id);
+// A reply record as P-field -> text.
+QVariantMap recordMap(const Rec& r);
 } // namespace RecordReplies

@@ -6,13 +6,13 @@
 #include "client/app/TFrmLoading.h"
 #include "client/app/WindowUtil.h"
 #include "client/app/Windows.h"
+#include "client/net/Texts.h"
 #include "client/session/Reply.h"
 #include "client/session/TLoginUS.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,19 +26,18 @@ QString separator(const QString& word)
 }
 } // namespace
 
-TLoginDB::TLoginDB(QWidget* parent) : QWidget(parent), channel_(new RequestChannel(this))
+TLoginDB::TLoginDB(QWidget* parent)
+    : QWidget(parent), client_(new ServiceClient(this)), JsonTP(client_->JsonTP), JsonCarried(client_->JsonCarried)
 {
+    NetText::setArabicSource(&Language::isArabic);
     setObjectName(QStringLiteral("TLoginDB"));
     WindowUtil::fixedDialog(this, QStringLiteral("KAVRO SOFT ATTENDANCE"), {390, 430});
     buildPage();
 
-    URI = channel_->baseUrl();
-    connect(channel_, &RequestChannel::replied, this, [this](const QString& tag, const QString& text) {
-        JsonTP = tag;
-        JsonInsert(text);
-    });
+    URI = channel()->baseUrl();
     on(QStringLiteral("GET_DOMAIN"), this, [this](const QString& text) { domainReply(text); });
-    connect(channel_, &RequestChannel::failed, this, [this](const QString& tag) {
+    connect(channel(), &RequestChannel::failed, this, [this](const QString& tag, const QString& message) {
+        Messages::error(message);
         if (tag == QLatin1String("GET_DOMAIN"))
             offerDomainWindow();
     });
@@ -150,49 +149,6 @@ void TLoginDB::closeEvent(QCloseEvent* e)
     if (TFrmLoading* l = Windows::loading())
         l->close();
 }
-
-void TLoginDB::GetData(const QString& path, const QString& tag)
-{
-    JsonTP = tag;
-    channel_->get(path, tag);
-}
-
-void TLoginDB::PostData(const QString& path, const QString& tag, const QString& action,
-                        const FormFields& fields)
-{
-    JsonTP = tag;
-    channel_->post(path, tag, action, fields);
-}
-
-void TLoginDB::JsonInsert(const QString& text) { dispatcher_.dispatch(JsonTP, text); }
-
-QString TLoginDB::StringToHex(const QString& s)
-{
-    QString out;
-    out.reserve(s.size() * 3);
-    for (const QChar c : s)
-        out += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-    return out;
-}
-
-QString TLoginDB::StrToMd5(const QString& s)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(s.toLatin1(), QCryptographicHash::Md5).toHex());
-}
-
-QString TLoginDB::passwordDigest(const QString& password)
-{
-    return StrToMd5(StrToMd5(StringToHex(password)));
-}
-
-QString TLoginDB::sessionQuery() const
-{
-    return QStringLiteral("?db=") + RequestChannel::enc(DataBase) + QStringLiteral("&user=") +
-           RequestChannel::enc(UsID) + QStringLiteral("&papi=") + RequestChannel::enc(UsToken) +
-           QStringLiteral("&dev=comp");
-}
-
-void TLoginDB::buildURICheck() { URICheck = sessionQuery(); }
 
 void TLoginDB::btn1Click()
 {

@@ -1,7 +1,6 @@
-#include "client/session/RequestChannel.h"
+#include "client/net/RequestChannel.h"
 
-#include "client/app/Language.h"
-#include "client/app/Messages.h"
+#include "client/net/Texts.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -114,15 +113,23 @@ QByteArray RequestChannel::body(const QString& action, const FormFields& fields)
     return out;
 }
 
-void RequestChannel::get(const QString& path, const QString& tag)
+void RequestChannel::get(const QString& path, const QString& tag, const QVariant& carried)
 {
-    enqueue({path, tag, false, {}});
+    enqueue({path, tag, false, {}, carried});
 }
 
 void RequestChannel::post(const QString& path, const QString& tag, const QString& action,
-                          const FormFields& fields)
+                          const FormFields& fields, const QVariant& carried)
 {
-    enqueue({path, tag, true, body(action, fields)});
+    enqueue({path, tag, true, body(action, fields), carried});
+}
+
+void RequestChannel::postRaw(const QString& path, const QString& tag, const QByteArray& contentType,
+                             const QByteArray& bytes, const QVariant& carried)
+{
+    Request r{path, tag, true, bytes, carried};
+    r.contentType = contentType;
+    enqueue(std::move(r));
 }
 
 void RequestChannel::enqueue(Request r)
@@ -143,14 +150,15 @@ void RequestChannel::startNext()
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::NoLessSafeRedirectPolicy);
     if (r.post) {
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, r.contentType);
         current_ = nam_->post(req, r.body);
     } else {
         current_ = nam_->get(req);
     }
     QNetworkReply* reply = current_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tag = r.tag] { finish(reply, tag); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tag = r.tag, carried = r.carried] {
+        finish(reply, tag, carried);
+    });
     timer_->start(timeoutMs_);
     emit sent(r.tag);
 }
@@ -159,23 +167,23 @@ QString RequestChannel::failureMessage(QNetworkReply* reply, bool timedOut)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (timedOut)
-        return Language::pick(QStringLiteral("لم تستجب الخدمة في الوقت المحدد"),
-                              QStringLiteral("The service did not answer in time"));
+        return NetText::pick(QStringLiteral("لم تستجب الخدمة في الوقت المحدد"),
+                             QStringLiteral("The service did not answer in time"));
     if (status >= 400)
-        return Language::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
-                              QStringLiteral("The service answered with an error (HTTP %1)"))
+        return NetText::pick(QStringLiteral("ردت الخدمة بخطأ (HTTP %1)"),
+                             QStringLiteral("The service answered with an error (HTTP %1)"))
             .arg(status);
     if (reply->error() == QNetworkReply::NoError)
         return QString();
     // Qt may name the whole address, and its query holds the session token.
     QString why = reply->errorString();
     why.replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
-    return Language::pick(QStringLiteral("تعذر الاتصال بالخدمة (%1)"),
-                          QStringLiteral("Could not reach the service (%1)"))
+    return NetText::pick(QStringLiteral("تعذر الاتصال بالخدمة (%1)"),
+                         QStringLiteral("Could not reach the service (%1)"))
         .arg(why);
 }
 
-void RequestChannel::finish(QNetworkReply* reply, const QString& tag)
+void RequestChannel::finish(QNetworkReply* reply, const QString& tag, const QVariant& carried)
 {
     reply->deleteLater();
     if (reply != current_)
@@ -199,9 +207,8 @@ void RequestChannel::finish(QNetworkReply* reply, const QString& tag)
     // window or a message never holds up the queue.
     startNext();
     if (message.isEmpty()) {
-        emit replied(tag, text);
+        emit replied(tag, text, carried);
         return;
     }
-    Messages::error(message);
     emit failed(tag, message);
 }
