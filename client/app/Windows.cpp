@@ -3,12 +3,15 @@
 #include "client/app/TFrmLoading.h"
 #include "client/app/TAbout.h"
 #include "client/app/TMain.h"
+#include "client/records/DatedEntries.h"
 #include "client/records/LookupWindows.h"
 #include "client/records/TAdmins.h"
 #include "client/records/TEmps.h"
 #include "client/records/THolidays.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/records/TAddFPManule.h"
+#include "client/records/TVacations.h"
 #include "client/reports/TDailyBase.h"
 #include "client/reports/TSummaryReports.h"
 #include "client/reports/TFrmPreview.h"
@@ -41,7 +44,7 @@ const Row kOrder[] = {
     {"TBranch", make<TBranch>},
     {"TJobs", make<TJobs>},
     {"TSections", make<TSections>},
-    {"TApoEmps", nullptr},
+    {"TApoEmps", make<TApoEmps>},
     {"THolidays", make<THolidays>},
     {"TEmps", make<TEmps>},
     {"TWorkGroup", nullptr},
@@ -54,14 +57,14 @@ const Row kOrder[] = {
     {"TAbsence", make<TAbsence>},
     {"TNotComplite", make<TNotComplite>},
     {"TMonthly", make<TMonthly>},
-    {"TVacations", nullptr},
+    {"TVacations", make<TVacations>},
     {"TAdmins", make<TAdmins>},
-    {"TAddFPManule", nullptr},
+    {"TAddFPManule", make<TAddFPManule>},
     {"TResetPass", make<TResetPass>},
     {"TSellarys", make<TSellarys>},
-    {"TLoan", nullptr},
-    {"TDiscount", nullptr},
-    {"TRewards", nullptr},
+    {"TLoan", make<TLoan>},
+    {"TDiscount", make<TDiscount>},
+    {"TRewards", make<TRewards>},
     {"TFRegister", make<TFRegister>},
 };
 

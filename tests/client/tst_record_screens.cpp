@@ -43,6 +43,11 @@ class TstRecordScreens : public FakeServiceTest {
                              R"("P06":"","P07":"admin@demo.example","P08":"0500000000","P09":"0","P10":"0"},)"
                              R"({"P00":"2","P01":"clerk1","P02":"","P03":"2","P04":"","P05":"محمد علي",)"
                              R"("P06":"","P07":"m@demo.example","P08":"0500000001","P09":"1","P10":"1"}])");
+        for (const char* ep : {"getApoEmps.php", "getLoan.php", "getDiscount.php", "getRewards.php"})
+            fake->replies.insert(QLatin1String(ep),
+                                 R"([{"P00":"1","P01":"01/03/2026","P02":"1001","P03":"محمد علي","P04":"150.5"}])");
+        fake->replies.insert("getVacEmps.php", R"([{"P00":"1","P01":"محمد علي","P02":"1","P03":"05/03/2026",)"
+                                               R"("P04":"2","P05":"الرياض","P06":"","P07":"1"}])");
         fake->replies.insert("getHolidays.php",
                              R"([{"P00":"1","P01":"اليوم الوطني","P02":"National day","P03":"23/09/2026","P04":"23/09/2026"}])");
     }
@@ -52,7 +57,8 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("arabic");
-        for (const char* w : {"TBranch", "TJobs", "TSections", "TNamesVacation", "TEmps", "TAdmins", "THolidays"}) {
+        for (const char* w : {"TBranch", "TJobs", "TSections", "TNamesVacation", "TEmps", "TAdmins", "THolidays",
+                              "TApoEmps", "TLoan", "TDiscount", "TRewards", "TVacations"}) {
             if (!Windows::order().contains(QLatin1String(w)))
                 continue;
             QTest::newRow(QByteArray(w) + " ar") << QString::fromLatin1(w) << true;
