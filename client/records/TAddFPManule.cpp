@@ -165,7 +165,7 @@ TAddFPManule::TAddFPManule(QWidget* parent) : QWidget(parent)
 void TAddFPManule::applyLanguage()
 {
     const bool ar = Language::isArabic();
-    setWindowTitle(Language::pick(u("اضافة حركة موظف يدوياً"), QStringLiteral("Add employee movements by hand")));
+    setWindowTitle(Language::pick(u("اضافة حركة موظف يدوياً"), QStringLiteral("Add employee movements manually")));
     lbl1->setText(Language::pick(u("رقم الموظف : "), QStringLiteral("Emp NO : ")));
     edt2->setPlaceholderText(Language::pick(u("رقم الموظف"), QStringLiteral("Emp NO")));
     lbl2->setText(Language::pick(u("من : "), QStringLiteral("From : ")));
