@@ -249,6 +249,44 @@ private slots:
         QVERIFY(shown.contains("16:05:00"));
         w->close();
     }
+    // A vacation added through the window turns the covered days of that employee's daily
+    // report into CODE4.
+    void vacationShowsInTheDailyReport()
+    {
+        signInToDemo();
+        if (QTest::currentTestFailed())
+            return;
+        auto* v = Windows::get<TVacations>();
+        v->show();
+        QVERIFY(settle());
+        QVERIFY(v->employees().size() > 2);
+        const QString number = v->employees().at(2).number;
+        const QDate first = demoMonth().addDays(14);
+        v->btn1->click();
+        v->edt1->setText(first.toString("dd/MM/yyyy"));
+        v->edt2->setText("2");
+        v->edt3->setCurrentIndex(0);
+        v->edt4->setCurrentIndex(2);
+        v->btn2->click();
+        QVERIFY(settle());
+        QCOMPARE(env->messages.last(), u("تم حفظ البيانات"));
+        const QJsonArray rows =
+            QJsonDocument::fromJson(svc->get("reports/dailyReport.php" + db()->URICheck + "&from=" +
+                                                 first.toString("yyyy-MM-dd") + "&to=" +
+                                                 first.addDays(1).toString("yyyy-MM-dd") + "&sorttp=1",
+                                             nullptr, 60000))
+                .array();
+        int covered = 0;
+        for (const auto& r : rows) {
+            const QJsonObject o = r.toObject();
+            if (o.value("P19").toString() != number)
+                continue;
+            ++covered;
+            QCOMPARE(o.value("P03").toString(), QStringLiteral("CODE4"));
+        }
+        QCOMPARE(covered, 2);
+        v->close();
+    }
 };
 
 QTEST_MAIN(TstTransactionsE2E)
