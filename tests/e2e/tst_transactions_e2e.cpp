@@ -3,7 +3,8 @@
 // own buttons (add, list, update, delete, with an Arabic text holding "&", "+" and "%"); an
 // unknown employee and a bad date refused with nothing stored; and a manual leave saved
 // through the manual movements window for an incomplete day of the demo month, which leaves
-// the incomplete-days report.
+// the incomplete-days report; a vacation and a loan added through their windows show in the
+// daily and salary reports asked for next.
 #include "support/DemoServiceTest.h"
 #include "support/DemoSignIn.h"
 
@@ -286,6 +287,47 @@ private slots:
         }
         QCOMPARE(covered, 2);
         v->close();
+    }
+    // A loan added through its window appears in the salary report asked for next, and the
+    // amount due is reduced by it.
+    void loanShowsInTheSalaryReport()
+    {
+        signInToDemo();
+        if (QTest::currentTestFailed())
+            return;
+        const QString number = QStringLiteral("1003");
+        auto salaryRow = [&] {
+            const QDate end = demoMonth().addMonths(1).addDays(-1);
+            const QJsonArray rows =
+                QJsonDocument::fromJson(svc->get("reports/SellaryReport.php" + db()->URICheck + "&from=" +
+                                                     demoMonth().toString("yyyy-MM-dd") + "&to=" +
+                                                     end.toString("yyyy-MM-dd") + "&sorttp=1",
+                                                 nullptr, 60000))
+                    .array();
+            for (const auto& r : rows)
+                if (r.toObject().value("P15").toString() == number)
+                    return r.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject before = salaryRow();
+        QVERIFY(!before.isEmpty());
+        auto* w = Windows::get<TLoan>();
+        w->show();
+        QVERIFY(settle());
+        w->btn1->click();
+        qobject_cast<QDateEdit*>(w->box("edt3"))->setDate(demoMonth().addDays(20));
+        w->edt1->setText(number);
+        QTest::keyClick(w->edt1, Qt::Key_Return);
+        w->edt2->setText("123,5");
+        w->btn2->click();
+        QVERIFY(settle());
+        QCOMPARE(env->messages.last(), u("تم حفظ البيانات"));
+        const QJsonObject after = salaryRow();
+        const double loans = after.value("P20").toString().toDouble() - before.value("P20").toString().toDouble();
+        const double due = before.value("P23").toString().toDouble() - after.value("P23").toString().toDouble();
+        QVERIFY2(qAbs(loans - 123.5) < 0.0005, qPrintable(after.value("P20").toString()));
+        QVERIFY2(qAbs(due - 123.5) < 0.0005, qPrintable(after.value("P23").toString()));
+        w->close();
     }
 };
 
