@@ -54,7 +54,7 @@ QList<Field> fieldsOf(const DatedEntryMember& m)
 {
     Field fourth = m.amount ? Field::money("edt2", "P04") : Field::text("edt2", "P04").max(20);
     fourth.required().label(m.labelAr, m.labelEn).hint(m.hintAr, m.hintEn)
-        .column(4, m.amount ? 100 : 150).panel(QStringLiteral("LP05"), m.panelAr, m.panelEn);
+        .column(4, m.amount ? 100 : 150, m.amount ? 130 : 150).panel(QStringLiteral("LP05"), m.panelAr, m.panelEn);
     return {
         Field::date("edt3", "P01").label("التاريخ : ", "Date : ")
             .column(1, 110).panel(QStringLiteral("LP02"), "التاريخ", "Date"),
