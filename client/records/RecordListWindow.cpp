@@ -4,12 +4,12 @@
 #include "client/app/WindowUtil.h"
 #include "client/app/Windows.h"
 #include "client/session/TLoginDB.h"
+#include "client/widgets/TDateBox.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,11 +81,7 @@ QWidget* RecordListWindow::makeBox(const Field& f, QWidget* parent)
         break;
     }
     case Field::Kind::Date: {
-        auto* d = new QDateEdit(parent);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QLatin1String(kDateForm));
-        d->setDate(QDate::currentDate());
-        w = d;
+        w = new TDateBox(QDate::currentDate(), parent);
         break;
     }
     default: {
@@ -425,9 +421,6 @@ void RecordListWindow::applyLanguage()
     btn6->setIcon(st->standardIcon(ar ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
     layOutColumns();
     Language::applyDirection(this);
-    // The program's date form, whatever the locale the boxes were given.
-    for (QDateEdit* d : findChildren<QDateEdit*>())
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     applyOwnLanguage();
 }
 
@@ -473,14 +466,15 @@ QString RecordListWindow::value(const Field& f) const
     QWidget* w = boxes_.value(f.name);
     if (f.kind == Field::Kind::Constant || !w)
         return f.constant;
+    // A date box is a line edit too: its value is the date, never its text.
+    if (auto* d = qobject_cast<TDateBox*>(w))
+        return d->date().toString(Qt::ISODate);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentIndex() < 0 ? QString() : c->currentData().toString();
     if (auto* c = qobject_cast<QCheckBox*>(w))
         return c->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
-    if (auto* d = qobject_cast<QDateEdit*>(w))
-        return d->date().toString(Qt::ISODate);
     return QString();
 }
 
@@ -489,15 +483,15 @@ void RecordListWindow::setValue(const Field& f, const QString& v)
     QWidget* w = boxes_.value(f.name);
     if (!w)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* d = qobject_cast<TDateBox*>(w)) {
+        const QDate date = wireDate(v);
+        d->setDate(date.isValid() ? date : QDate::currentDate());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(v);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         c->setCurrentIndex(v.isEmpty() ? -1 : c->findData(v));
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         c->setChecked(v == QLatin1String("true") || v == QLatin1String("1"));
-    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-        const QDate date = wireDate(v);
-        d->setDate(date.isValid() ? date : QDate::currentDate());
     }
 }
 

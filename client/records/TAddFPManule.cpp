@@ -7,9 +7,8 @@
 #include "client/session/RecordReplies.h"
 #include "client/session/TLoginDB.h"
 #include "client/widgets/TVistaProBar.h"
+#include "client/widgets/TDateBox.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
-#include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,24 +37,12 @@ struct Search {
 Q_DECLARE_METATYPE(Search)
 
 namespace {
-QDateEdit* dateBox(const QString& name, QWidget* parent)
+// The period boxes take a typed date and open the program's calendar (Saturday first, Friday and
+// Saturday the weekend, in the interface language).
+TDateBox* dateBox(const QString& name, QWidget* parent)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new TDateBox(QDate::currentDate(), parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QLatin1String(kDateForm));
-    d->setCalendarPopup(true);
-    d->setDate(QDate::currentDate());
-    d->setLayoutDirection(Qt::LeftToRight);
-    QCalendarWidget* cal = d->calendarWidget();
-    cal->setFirstDayOfWeek(Qt::Saturday);
-    cal->setMinimumSize(450, 250);
-    QTextCharFormat weekend;
-    weekend.setForeground(Qt::red);
-    cal->setWeekdayTextFormat(Qt::Friday, weekend);
-    cal->setWeekdayTextFormat(Qt::Saturday, weekend);
-    QTextCharFormat plain;
-    plain.setForeground(cal->palette().color(QPalette::Text));
-    cal->setWeekdayTextFormat(Qt::Sunday, plain);
     return d;
 }
 

@@ -10,7 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class QDateEdit;
+class TDateBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,8 +33,8 @@ public:
     void saveReply(const QString& text, const QVariant& carried);
 
     QLineEdit* edt2 = nullptr; // employee number
-    QDateEdit* edt3 = nullptr; // period start
-    QDateEdit* edt1 = nullptr; // period end
+    TDateBox* edt3 = nullptr; // period start
+    TDateBox* edt1 = nullptr; // period end
     QPushButton* btn5 = nullptr;
     QTreeWidget* lv1 = nullptr;
     QTimeEdit* E[8] = {};

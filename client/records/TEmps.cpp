@@ -4,16 +4,14 @@
 #include "client/app/Windows.h"
 #include "client/net/Checks.h"
 #include "client/records/PhotoBox.h"
+#include "client/records/PictureFile.h"
 #include "client/session/TLoginDB.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,8 +19,6 @@
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-constexpr qint64 kMaxPhotoBytes = 2 * 1024 * 1024;
 
 // The choice of each lookup kind of the all-data reply.
 const char* const kChoiceOfKind[5] = {nullptr, "ED6", "ED7", "ED8", "ED5"};
@@ -290,10 +286,7 @@ void TEmps::pickPhoto()
                                       QStringLiteral("Please save the employee before choosing a photo")));
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        QStringLiteral("All (*.png *.jpg *.jpeg *.bmp *.ico);;Portable Network Graphics (*.png);;"
-                       "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), PictureFile::dialogFilter());
     if (!path.isEmpty())
         uploadPhoto(path);
 }
@@ -306,43 +299,15 @@ bool TEmps::uploadPhoto(const QString& path)
                                       QStringLiteral("Please save the employee before choosing a photo")));
         return false;
     }
-    auto refuse = [](const QString& text) {
-        Messages::warning(text);
+    const PictureFile picture = PictureFile::read(path);
+    if (!picture.ok()) {
+        Messages::warning(picture.error);
         return false;
-    };
-    const QString tooLarge = Language::pick(u("حجم الصورة أكبر من 2 ميجابايت"),
-                                            QStringLiteral("The picture is larger than 2 MB"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(Language::pick(u("تعذر فتح الملف"), QStringLiteral("The file cannot be opened")));
-    if (file.size() > 4 * kMaxPhotoBytes)
-        return refuse(tooLarge);
-    QByteArray bytes = file.readAll();
-    QBuffer buf(&bytes);
-    QImageReader reader(&buf);
-    const QByteArray format = reader.format().toLower();
-    QImage image = reader.read();
-    if (image.isNull())
-        return refuse(Language::pick(u("الملف ليس صورة"), QStringLiteral("The file is not a picture")));
-    QByteArray type;
-    if (format == "png") {
-        type = "image/png";
-    } else if (format == "jpeg" || format == "jpg") {
-        type = "image/jpeg";
-    } else {
-        // Bitmaps and icons travel as PNG, the service keeps PNG and JPEG only.
-        bytes.clear();
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        image.save(&out, "PNG");
-        type = "image/png";
     }
-    if (bytes.size() > kMaxPhotoBytes)
-        return refuse(tooLarge);
-    img2->showPicture(image);
+    img2->showPicture(picture.image);
     if (TLoginDB* db = Windows::loginDB())
         db->PostRaw(QStringLiteral("setEmpPhoto.php") + db->URICheck + QStringLiteral("&id=") + RequestChannel::enc(id),
-                    QStringLiteral("SET_EMPPHOTO"), type, bytes, id);
+                    QStringLiteral("SET_EMPPHOTO"), picture.contentType, picture.bytes, id);
     return true;
 }
 
@@ -352,7 +317,8 @@ void TEmps::photoReply(const QString& text, const QVariant& carried)
         return;
     const QString id = carried.toString();
     if (Reply::isRejection(text)) {
-        Messages::error(CommonText::rejected(text.left(40)));
+        Messages::error(text == QLatin1String("error_data") ? PictureFile::refusedText()
+                                                            : CommonText::rejected(text.left(40)));
         if (EL1->text() == id)
             img2->load(Image_emp());
         return;

@@ -1,6 +1,9 @@
 #include "client/records/TFrmCompany.h"
 
+#include "client/app/Messages.h"
 #include "client/app/TMain.h"
+#include "client/records/PhotoBox.h"
+#include "client/records/PictureFile.h"
 #include "client/records/TSetting.h"
 #include "client/session/Reply.h"
 #include "client/session/RequestChannel.h"
@@ -11,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -40,11 +42,6 @@ QLabel* fieldLabel(const QString& text, bool arabic, QWidget* parent)
     return l;
 }
 
-QString pictureFilter()
-{
-    return QStringLiteral("All (*.png *.jpg *.jpeg *.bmp *.ico);;Portable Network Graphics (*.png);;"
-                          "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico)");
-}
 } // namespace
 
 TFrmCompany::TFrmCompany(QWidget* parent) : SingleRecordWindow(parent)
@@ -309,16 +306,46 @@ void TFrmCompany::closeClick() { close(); }
 
 void TFrmCompany::addLogoClick()
 {
-    auto* dlg = new QFileDialog(this, QString(), QString(), pictureFilter());
+    auto* dlg = new QFileDialog(this, QString(), QString(), PictureFile::dialogFilter());
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        QImageReader reader(file);
-        const QImage img = reader.read();
-        if (!img.isNull())
-            setLogo(QPixmap::fromImage(img));
-    });
+    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString& file) { uploadLogo(file); });
     dlg->open();
+}
+
+// The chosen picture is shown at once and sent; the service keeps it and names it in the
+// company record, whose address comes back and goes into edt18 (saved again with the record).
+bool TFrmCompany::uploadLogo(const QString& path)
+{
+    const PictureFile picture = PictureFile::read(path);
+    if (!picture.ok()) {
+        Messages::warning(picture.error);
+        return false;
+    }
+    setLogo(QPixmap::fromImage(picture.image));
+    if (TLoginDB* db = Windows::loginDB())
+        db->PostRaw(QStringLiteral("setCompanyLogo.php") + db->URICheck, QStringLiteral("SET_COMPANY_LOGO"),
+                    picture.contentType, picture.bytes);
+    return true;
+}
+
+void TFrmCompany::logoUploadReply(const QString& text)
+{
+    if (sessionEnded(text))
+        return;
+    if (Reply::isRejection(text)) {
+        Messages::error(text == QLatin1String("error_data") ? PictureFile::refusedText()
+                                                            : CommonText::rejected(text.left(40)));
+        showLogoAddress(edt18->text()); // back to the logo the company has
+        return;
+    }
+    if (!text.startsWith(QLatin1String("getCompanyLogo.php"))) {
+        Reply::somethingWrong(QStringLiteral("the reply to a logo is not its address"));
+        showLogoAddress(edt18->text());
+        return;
+    }
+    edt18->setText(text);
+    Messages::info(Language::pick(QString::fromUtf8("تم حفظ الشعار"), QStringLiteral("The logo is saved")));
 }
 
 // Deleting the logo empties its address, so the next save stores no logo and the next read shows none.
@@ -364,9 +391,9 @@ void TFrmCompany::loadLogo(const QString& address)
 {
     // The picture shown belongs to the current address only: an address that cannot be shown shows none.
     setLogo(QPixmap());
-    QUrl url(address);
-    if (url.isRelative())
-        url = QUrl(Windows::loginDB()->channel()->baseUrl()).resolved(url);
+    TLoginDB* db = Windows::loginDB();
+    // The service's own address is completed with the session; another one is fetched without it.
+    const QUrl url = db ? PhotoBox::photoUrl(address, db->channel()->baseUrl(), db->sessionFields()) : QUrl();
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
         emit logoLoaded(false);
         return;
@@ -443,4 +470,5 @@ void TFrmCompany::registerReplies()
     db->on(QStringLiteral("GET_COMPANY"), this, [this](const QString& text) { companyReply(text, false); });
     db->on(QStringLiteral("GET_COMPANYZ"), this, [this](const QString& text) { companyReply(text, true); });
     db->on(QStringLiteral("SET_COMPANY"), this, [this](const QString& text) { saveReply(text); });
+    db->on(QStringLiteral("SET_COMPANY_LOGO"), this, [this](const QString& text) { logoUploadReply(text); });
 }

@@ -44,6 +44,8 @@ public:
     void saveClick();         // SET_COMPANY
     void closeClick();
     void addLogoClick();
+    // Sends the picture file as the company's logo (false, with the reason shown, when it cannot be sent).
+    bool uploadLogo(const QString& path);
     void deleteLogoClick();
     void showLogoAddress(const QString& address);
 
@@ -75,6 +77,7 @@ protected:
 private:
     void registerReplies();
     void companyReply(const QString& text, bool afterLogin);
+    void logoUploadReply(const QString& text);
     void loadLogo(const QString& address);
     void logoReply(QNetworkReply* reply, int hops);
 

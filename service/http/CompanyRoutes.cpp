@@ -88,6 +88,7 @@ void registerCompanyRoutes(Router& r)
     r.postAuth("setCompany.php", setCompany);
     r.getAuth("getSettings.php", [](const Request&, const Session& s) { return readRecord(s, "settings", 14); });
     r.postAuth("setSettings.php", setSettings);
+    registerCompanyLogoRoutes(r);
 }
 
 } // namespace att::http

@@ -8,8 +8,6 @@
 #include "service/http/PhotoImage.h"
 #include "service/http/RecordWrites.h"
 
-#include <sodium.h>
-
 namespace att::http {
 
 namespace {
@@ -26,26 +24,6 @@ int64_t queryId(const Request& req)
     return std::stoll(*v);
 }
 
-std::string toBase64(const std::string& bytes)
-{
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.resize(out.size() - 1); // the terminating zero
-    return out;
-}
-
-std::string fromBase64(const std::string& text)
-{
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
-        return {};
-    out.resize(len);
-    return out;
-}
-
 Reply setPhoto(const Request& req, const Session& s)
 {
     const int64_t id = queryId(req);
@@ -56,7 +34,7 @@ Reply setPhoto(const Request& req, const Session& s)
     const auto photo = makeStoredPhoto(req.body, req.contentType);
     if (!photo)
         return Reply::text(word::errorData);
-    const std::string data = toBase64(*photo);
+    const std::string data = pictureToBase64(*photo);
     return writeRecord(s, [&](store::Sql& sql) {
         requireRecord(sql, "employees", id);
         const auto old = sql.scalar("SELECT version FROM employee_photos WHERE emp_id = ?", {id});
@@ -81,7 +59,7 @@ Reply getPhoto(const Request& req, const Session& s)
     if (rows.empty())
         return Reply::text(word::errorNotFound);
     Reply r;
-    r.body = fromBase64(rows.front().text(1));
+    r.body = pictureFromBase64(rows.front().text(1));
     r.contentType = rows.front().text(0);
     return r;
 }

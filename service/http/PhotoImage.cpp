@@ -3,6 +3,7 @@
 #include "service/http/PhotoImage.h"
 
 #include <png.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -206,6 +207,26 @@ std::optional<std::string> makeStoredPhoto(const std::string& bytes, const std::
     if (!px)
         return std::nullopt;
     return encodeJpeg(fitInto(*px, limits.box));
+}
+
+std::string pictureToBase64(const std::string& bytes)
+{
+    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1); // the terminating zero
+    return out;
+}
+
+std::string pictureFromBase64(const std::string& text)
+{
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t len = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+        return {};
+    out.resize(len);
+    return out;
 }
 
 } // namespace att::http

@@ -26,4 +26,9 @@ std::optional<std::string> makeStoredPhoto(const std::string& bytes, const std::
 // parameters ignored), else "".
 std::string imageContentType(const std::string& contentType);
 
+// A stored picture travels in the database as base64 text.
+std::string pictureToBase64(const std::string& bytes);
+// The bytes of base64 text; "" when it is not base64.
+std::string pictureFromBase64(const std::string& text);
+
 } // namespace att::http

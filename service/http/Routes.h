@@ -11,8 +11,10 @@ namespace att::http {
 void registerSessionRoutes(Router& r);
 // Branch, Jobs, Section, Vacation: get/add/set/del; getAllData.php
 void registerLookupRoutes(Router& r);
-// getCompany/setCompany, getSettings/setSettings
+// getCompany/setCompany, getSettings/setSettings, and the logo
 void registerCompanyRoutes(Router& r);
+// setCompanyLogo.php (raw PNG/JPEG body), getCompanyLogo.php
+void registerCompanyLogoRoutes(Router& r);
 // Register.php, checkcodeR.php, Resendcode.php, restpassword.php, checkcode.php, setpassword.php
 void registerAccountRoutes(Router& r);
 // Emps (employees and their photos): get/add/set/del, setEmpPhoto, getEmpPhoto

@@ -234,7 +234,17 @@ CREATE TABLE IF NOT EXISTS employee_photos(
                   "CREATE INDEX " + n + "_emp_id ON " + n + "(emp_id, entry_date);\n";
         }
         v5 += "ALTER TABLE movements ADD COLUMN entered_by INTEGER NOT NULL DEFAULT 0;\n";
-        return std::vector<std::string>{v1, v2, v3, v4, v5};
+        // Version 6: the company's logo, uploaded like an employee photo; the
+        // company record's P18 names the address it is served from.
+        const std::string v6 = R"sql(
+CREATE TABLE IF NOT EXISTS company_logo(
+  id INTEGER PRIMARY KEY CHECK(id = 1),
+  version INTEGER NOT NULL,
+  content_type TEXT NOT NULL,
+  data TEXT NOT NULL
+);
+)sql";
+        return std::vector<std::string>{v1, v2, v3, v4, v5, v6};
     }();
     return m;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Tables of one company's database (version 5). Column values travel as the
+// Tables of one company's database (version 6). Column values travel as the
 // client sends them unless noted; identifiers are INTEGER; dates are stored
 // as ISO "YYYY-MM-DD" and shown to the client as "DD/MM/YYYY"; flags the
 // client sends as "true"/"false" are INTEGER 1/0.
@@ -44,6 +44,8 @@
 //         [1: spent or replaced])                         -- version 2
 //   employee_photos(emp_id PK, version [counts uploads; in P23's address],
 //         content_type, data [base64 of the stored picture])           -- version 4
+//   company_logo(id = 1, version [counts uploads; in P18's address],
+//         content_type, data [base64])                                 -- version 6
 
 #include <string>
 #include <vector>

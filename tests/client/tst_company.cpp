@@ -5,12 +5,16 @@
 #include "support/FakeService.h"
 
 #include "client/app/TMain.h"
+#include "client/records/PictureFile.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QJsonDocument>
@@ -233,6 +237,12 @@ private slots:
             QVERIFY2(labels.contains(QString::fromUtf8(l)), l);
         QCOMPARE(c->size(), QSize(803, 488));
         settle();
+        // With ATT_SCREENS_DIR set, the window is written there for a person to look at.
+        const QString dir = qEnvironmentVariable("ATT_SCREENS_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(c->grab().save(dir + (arabic ? "/TFrmCompany-ar.png" : "/TFrmCompany-en.png")));
+        }
     }
 
     void languageStepReTextsTheCompanyWindow()
@@ -288,6 +298,81 @@ private slots:
         settle();
         const Pairs got = decode(last("setCompany.php")->body);
         QCOMPARE(got.last(), qMakePair(QStringLiteral("P18"), QString()));
+    }
+
+    // A chosen logo is sent as it is; the address the service answers becomes the company's P18
+    // (sent again by the next save) and the logo is read from it with the session. A refused
+    // logo goes back to the one the company has.
+    void chosenLogoIsSentAndItsAddressKept_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("p18");      // edt18 afterwards
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("kept") << QByteArray("getCompanyLogo.php?v=4") << "getCompanyLogo.php?v=4"
+                              << "تم حفظ الشعار" << QColor(Qt::darkCyan);
+        QTest::newRow("refused") << QByteArray("error_data") << "BASElogo.png"
+                                 << "لم تقبل الخدمة الصورة: يجب أن تكون PNG أو JPEG لا يزيد حجمها عن 2 ميجابايت"
+                                 << QColor(Qt::red);
+    }
+    void chosenLogoIsSentAndItsAddressKept()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, p18);
+        QFETCH(QString, message);
+        QFETCH(QColor, shown);
+        p18.replace(QLatin1String("BASE"), fake->server.baseUrl());
+        QStringList v = companyValues();
+        v[17] = fake->server.baseUrl() + QStringLiteral("logo.png");
+        fake->replies.insert("getCompany.php", object(v));
+        fake->replies.insert("logo.png", png(Qt::red));
+        fake->replies.insert("getCompanyLogo.php", png(Qt::darkCyan));
+        fake->replies.insert("setCompanyLogo.php", reply);
+        QSignalSpy loaded(company(), &TFrmCompany::logoLoaded);
+        company()->show();
+        QTRY_COMPARE(loaded.size(), 1);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("logo.bmp"));
+        QImage chosen(40, 20, QImage::Format_RGB32);
+        chosen.fill(Qt::darkCyan);
+        QVERIFY(chosen.save(file, "BMP"));
+        QVERIFY(company()->uploadLogo(file));
+        QCOMPARE(company()->logo().toImage().pixelColor(5, 5), QColor(Qt::darkCyan)); // shown at once
+        QTRY_COMPARE(loaded.size(), 2);
+        settle();
+        const HttpRequest* sent = last("setCompanyLogo.php");
+        QVERIFY(sent);
+        QCOMPARE(sent->headers.value("content-type"), QByteArray("image/png")); // a bitmap travels as PNG
+        QCOMPARE(QImage::fromData(sent->body).pixelColor(5, 5), QColor(Qt::darkCyan));
+        QCOMPARE(company()->edt18->text(), p18);
+        QCOMPARE(company()->logo().toImage().pixelColor(5, 5), shown);
+        QCOMPARE(env->messages.last(), message);
+        if (p18.startsWith(QLatin1String("getCompanyLogo.php"))) {
+            const QUrlQuery q(QUrl::fromEncoded("x?" + last("getCompanyLogo.php")->target.split('?').value(1)));
+            QCOMPARE(q.queryItemValue("v"), QStringLiteral("4"));
+            QCOMPARE(q.queryItemValue("papi"), QStringLiteral("tok")); // read with the session
+            company()->sbtbtnbtn15->click();
+            settle();
+            QCOMPARE(decode(last("setCompany.php")->body).last(), qMakePair(QStringLiteral("P18"), p18));
+        }
+    }
+
+    void tooLargeLogoIsNotSent()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("big.png"));
+        QImage noise(1600, 1600, QImage::Format_RGB32);
+        quint32 x = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int c = 0; c < noise.width(); ++c)
+                noise.setPixel(c, y, (x = x * 1664525u + 1013904223u));
+        QVERIFY(noise.save(file, "PNG"));
+        QVERIFY(QFileInfo(file).size() > PictureFile::kMaxBytes);
+        QVERIFY(!company()->uploadLogo(file));
+        settle();
+        QVERIFY(!last("setCompanyLogo.php"));
+        QCOMPARE(env->messages.last(), QStringLiteral("حجم الصورة أكبر من 2 ميجابايت"));
     }
 
     void emptyLogoAddressClearsThePicture_data()

@@ -7,11 +7,11 @@
 #include "client/records/TAdmins.h"
 #include "client/records/TEmps.h"
 #include "client/records/THolidays.h"
+#include "client/widgets/TDateBox.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -405,8 +405,8 @@ private slots:
         settle();
         QCOMPARE(w->lv1->topLevelItem(0)->text(3), QStringLiteral("30/03/2026"));
         QCOMPARE(w->lv1->topLevelItem(0)->text(4), QStringLiteral("02/04/2026"));
-        auto* first = qobject_cast<QDateEdit*>(w->box("edt4"));
-        auto* last = qobject_cast<QDateEdit*>(w->box("edt5"));
+        auto* first = qobject_cast<TDateBox*>(w->box("edt4"));
+        auto* last = qobject_cast<TDateBox*>(w->box("edt5"));
         QCOMPARE(first->date(), QDate::currentDate());
         w->lv1->setCurrentItem(w->lv1->topLevelItem(0));
         w->lv1Click();

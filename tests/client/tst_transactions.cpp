@@ -8,9 +8,9 @@
 #include "client/records/TAddFPManule.h"
 #include "client/records/TVacations.h"
 #include "client/net/ReplyParse.h"
+#include "client/widgets/TDateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,7 +128,7 @@ private slots:
 
         // A new entry: date, number (Enter picks the name), amount or description.
         w->btn1->click();
-        qobject_cast<QDateEdit*>(w->box("edt3"))->setDate(QDate(2026, 3, 2));
+        qobject_cast<TDateBox*>(w->box("edt3"))->setDate(QDate(2026, 3, 2));
         w->edt1->setText("1003");
         QTest::keyClick(w->edt1, Qt::Key_Return);
         QCOMPARE(w->cbb1->currentIndex(), 2);

@@ -11,9 +11,9 @@
 #include "client/records/DatedEntries.h"
 #include "client/records/TAddFPManule.h"
 #include "client/records/TVacations.h"
+#include "client/widgets/TDateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,7 +58,7 @@ class TstTransactionsE2E : public DemoServiceTest {
     static void fill(RecordListWindow* w, int variant, const QString& employeeNumber = QStringLiteral("1002"))
     {
         if (auto* d = qobject_cast<DatedEntryWindow*>(w)) {
-            qobject_cast<QDateEdit*>(w->box("edt3"))->setDate(demoMonth().addDays(3 + variant));
+            qobject_cast<TDateBox*>(w->box("edt3"))->setDate(demoMonth().addDays(3 + variant));
             d->edt1->setText(employeeNumber);
             QTest::keyClick(d->edt1, Qt::Key_Return);
             if (d->member().amount)
@@ -315,7 +315,7 @@ private slots:
         w->show();
         QVERIFY(settle());
         w->btn1->click();
-        qobject_cast<QDateEdit*>(w->box("edt3"))->setDate(demoMonth().addDays(20));
+        qobject_cast<TDateBox*>(w->box("edt3"))->setDate(demoMonth().addDays(20));
         w->edt1->setText(number);
         QTest::keyClick(w->edt1, Qt::Key_Return);
         w->edt2->setText("123,5");

@@ -1,7 +1,7 @@
-// Employee photos over real HTTP: a PNG or JPEG upload is scaled down, stored,
-// named in the employee's P23 and served back; bodies that are no picture of
-// the declared type, too large or for no employee are refused and change
-// nothing.
+// Employee photos and the company logo over real HTTP: a PNG or JPEG upload is
+// scaled down, stored, named in the employee's P23 (the company's P18) and
+// served back; bodies that are no picture of the declared type, too large or
+// for no employee are refused and change nothing.
 
 #include "SvcFixture.h"
 
@@ -202,6 +202,33 @@ private slots:
         const QString address = photoAddress();
         QCOMPARE(svc->get("delEmps.php" + session.query() + "&ids=" + empId), QByteArray("ok"));
         QCOMPARE(svc->get(address + "&" + session.query().mid(1)), QByteArray("error_not_found"));
+    }
+
+    // The logo is kept like a photo: the upload names it in the company's P18, a later company save that
+    // sends that address back keeps it, and a refused upload leaves the logo there was.
+    void companyLogoStoredNamedAndServed()
+    {
+        auto logoAddress = [&] { return object(svc->get("getCompany.php" + session.query())).value("P18").toString(); };
+        const QString before = logoAddress();
+        const QString first = QString::fromUtf8(svc->postBody("setCompanyLogo.php" + session.query(),
+                                                              encoded(picture(800, 400, false), "PNG"), "image/png"));
+        QVERIFY2(first.startsWith("getCompanyLogo.php?v="), qPrintable(first));
+        QVERIFY(first != before);
+        QCOMPARE(logoAddress(), first);
+        QCOMPARE(served(first).size(), QSize(512, 256));
+
+        const QString second = QString::fromUtf8(svc->postBody("setCompanyLogo.php" + session.query(),
+                                                               encoded(picture(100, 50, false), "JPEG"), "image/jpeg"));
+        QCOMPARE(second.section('=', 1).toInt(), first.section('=', 1).toInt() + 1);
+        QCOMPARE(served(second).size(), QSize(100, 50));
+
+        QCOMPARE(svc->postBody("setCompanyLogo.php" + session.query(), "not a picture", "image/png"),
+                 QByteArray("error_data"));
+        QCOMPARE(logoAddress(), second);
+        QCOMPARE(served(second).size(), QSize(100, 50));
+        QCOMPARE(svc->get(second), QByteArray("not_login"));
+        QCOMPARE(svc->postBody("setCompanyLogo.php", encoded(picture(8, 8, false), "PNG"), "image/png"),
+                 QByteArray("not_login"));
     }
 
     void cleanupTestCase() { svc.reset(); }
