@@ -3,6 +3,7 @@
 //   attendance-service [options]            serve api/ATT_API/
 //   attendance-service import-movements ... import attendance movements
 //   attendance-service backup|restore ...   copy the data folder to or from an archive
+//   attendance-service terminal ...         register attendance terminals
 //
 // The import command lives in service/reports/ImportMovements.h as
 //   int runImportMovements(int argc, char** argv);   // global namespace
@@ -14,6 +15,7 @@
 #include "service/http/DemoCompany.h"
 #include "service/mail/Mail.h"
 #include "service/ops/Backup.h"
+#include "service/ops/TerminalCommand.h"
 #include "service/store/Store.h"
 
 #ifdef ATT_HAVE_IMPORT_MOVEMENTS
@@ -36,8 +38,12 @@ void usage(std::ostream& out)
            "       attendance-service import-movements --company DOMAIN FILE [--data DIR]\n"
            "       attendance-service backup --to FILE [--data DIR]\n"
            "       attendance-service restore --from FILE [--data DIR] [--force]\n"
+           "       attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [--data DIR]\n"
+           "       attendance-service terminal list [--company DOMAIN] [--data DIR]\n"
+           "       attendance-service terminal remove --serial SN [--data DIR]\n"
            "\n"
-           "Serves the attendance client below http(s)://HOST:PORT/api/ATT_API/.\n"
+           "Serves the attendance client below http(s)://HOST:PORT/api/ATT_API/, attendance terminals\n"
+           "below /iclock/ and load balancers' health checks at /health.\n"
            "\n"
            "  --listen HOST:PORT         address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
            "  --data DIR                 data folder (default $XDG_DATA_HOME/attendance-service,\n"
@@ -95,6 +101,9 @@ int main(int argc, char** argv)
         return att::ops::runBackupCommand(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0)
         return att::ops::runRestoreCommand(argc - 1, argv + 1);
+    // Attendance terminals that push their punches (service/ops/TerminalCommand.h).
+    if (argc > 1 && std::strcmp(argv[1], "terminal") == 0)
+        return att::ops::runTerminalCommand(argc - 1, argv + 1);
 
     att::http::Config cfg;
     cfg.dataDir = att::store::defaultDataDir();

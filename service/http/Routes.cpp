@@ -1,4 +1,5 @@
 #include "service/http/Routes.h"
+#include "service/http/TerminalRoutes.h"
 #include "service/reports/ReportRoutes.h"
 
 namespace att::http {
@@ -17,6 +18,7 @@ void registerAllRoutes(Router& r)
     registerEntryRoutes(r);
     registerManualMoveRoutes(r);
     reports::registerReportRoutes(r);
+    registerTerminalRoutes(r);
 }
 
 } // namespace att::http

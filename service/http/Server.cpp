@@ -1,12 +1,14 @@
 // The HTTP(S) front: every request below /api/ATT_API/ is decoded into a
 // Request, answered by the Router and logged on one line without secrets;
-// GET /health answers load balancers (service/http/Health.h).
+// GET /health answers load balancers (service/http/Health.h); requests below
+// /iclock/ come from attendance terminals (service/http/TerminalRoutes.h).
 // Connections are served by the event-driven EventServer, so idle keep-alive
 // connections and slow senders never hold a request thread.
 
 #include "service/http/Api.h"
 #include "service/http/EventServer.h"
 #include "service/http/Health.h"
+#include "service/http/TerminalRoutes.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -91,6 +93,20 @@ HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
         // Load balancers ask every few seconds: only a failing check is logged.
         if (res.status == 200)
             return res;
+    } else if (path.rfind(terminalPrefix, 0) == 0) {
+        // Terminals post plain text; their routes read the raw body themselves.
+        Request req;
+        req.method = h.method;
+        req.remoteAddr = h.remoteAddr;
+        req.endpoint = path;
+        if (qm != std::string::npos && !decodeForm(h.target.substr(qm + 1), req.query))
+            req.malformed = true;
+        req.contentType = h.contentType;
+        req.body = std::move(h.body);
+        Reply r = router.dispatch(req);
+        res.status = r.status;
+        res.contentType = std::move(r.contentType);
+        res.body = std::move(r.body);
     } else if (path.rfind(apiPrefix, 0) != 0 || path.size() == apiPrefix.size()) {
         res.status = 404;
         res.body = word::errorEndpoint;
@@ -100,6 +116,9 @@ HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
         req.remoteAddr = h.remoteAddr;
         if (!decodePath(path.substr(apiPrefix.size()), req.endpoint) || !isValidUtf8(req.endpoint))
             req.malformed = true;
+        // Routes registered under a whole path ("/iclock/...") are not API endpoints.
+        if (!req.endpoint.empty() && req.endpoint.front() == '/')
+            req.endpoint.insert(0, "api:");
         if (qm != std::string::npos && !decodeForm(h.target.substr(qm + 1), req.query))
             req.malformed = true;
         req.contentType = h.contentType;

@@ -1,4 +1,5 @@
 #include "service/store/Schema.h"
+#include "service/store/Terminals.h"
 
 namespace att::store {
 
@@ -244,7 +245,8 @@ CREATE TABLE IF NOT EXISTS company_logo(
   data TEXT NOT NULL
 );
 )sql";
-        return std::vector<std::string>{v1, v2, v3, v4, v5, v6};
+        // Version 7: attendance terminals (service/store/Terminals.cpp).
+        return std::vector<std::string>{v1, v2, v3, v4, v5, v6, terminalsSchemaStep()};
     }();
     return m;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Tables of one company's database (version 6). Column values travel as the
+// Tables of one company's database (version 7). Column values travel as the
 // client sends them unless noted; identifiers are INTEGER; dates are stored
 // as ISO "YYYY-MM-DD" and shown to the client as "DD/MM/YYYY"; flags the
 // client sends as "true"/"false" are INTEGER 1/0.
@@ -46,6 +46,10 @@
 //         content_type, data [base64 of the stored picture])           -- version 4
 //   company_logo(id = 1, version [counts uploads; in P18's address],
 //         content_type, data [base64])                                 -- version 6
+//   terminals(id, serial UNIQUE [the terminal's serial number], name,
+//         added_at, last_seen [unix s], last_address, attlog_stamp [Stamp of
+//         its last accepted post], stored, reported [punches stored, lines
+//         not stored], last_report)  -- version 7, service/store/Terminals.h
 
 #include <string>
 #include <vector>
