@@ -207,6 +207,14 @@ public:
     {
         return send("POST", pathAndQuery, body, status, timeoutMs, contentType);
     }
+    // A request to a path outside the API (rootPath starts with "/", e.g.
+    // "/iclock/cdata?SN=1"), with a raw body for POST.
+    QByteArray sendAt(const QByteArray& method, const QString& rootPath, const QByteArray& body = {},
+                      int* status = nullptr, const QByteArray& contentType = "text/plain", int timeoutMs = 15000)
+    {
+        return sendUrl(method, QString("%1://127.0.0.1:%2").arg(scheme_).arg(port_) + rootPath, body, status,
+                       timeoutMs, contentType);
+    }
     // The Content-Type of the last reply.
     QByteArray lastContentType() const { return lastContentType_; }
 
@@ -214,9 +222,14 @@ private:
     QByteArray send(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body, int* status,
                     int timeoutMs, const QByteArray& contentType = "application/x-www-form-urlencoded")
     {
+        return sendUrl(method, baseUrl() + pathAndQuery, body, status, timeoutMs, contentType);
+    }
+    QByteArray sendUrl(const QByteArray& method, const QString& url, const QByteArray& body, int* status,
+                       int timeoutMs, const QByteArray& contentType)
+    {
         if (!nam_)
             nam_ = std::make_unique<QNetworkAccessManager>();
-        QNetworkRequest req(QUrl::fromEncoded((baseUrl() + pathAndQuery).toUtf8()));
+        QNetworkRequest req(QUrl::fromEncoded(url.toUtf8()));
         req.setTransferTimeout(timeoutMs);
         QNetworkReply* reply = nullptr;
         if (method == "POST") {
