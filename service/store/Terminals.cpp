@@ -24,7 +24,7 @@ const std::string& terminalsSchemaStep()
     // Version 7: attendance terminals that push their punches, each known to
     // one company by its serial number, with what it last did.
     static const std::string step = R"sql(
-CREATE TABLE terminals(
+CREATE TABLE IF NOT EXISTS terminals(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   serial TEXT NOT NULL UNIQUE,
   name TEXT NOT NULL DEFAULT '',
