@@ -60,6 +60,8 @@ void usage(std::ostream& out)
            "  --login-lock SECONDS       how long the lock lasts (default 300)\n"
            "  --max-sessions N           live sessions per user; a new login ends the oldest (default 10)\n"
            "  --threads N                request threads (default 8)\n"
+           "  --trusted-proxy ADDRESS    a load balancer or TLS proxy in front (IP address; may be repeated):\n"
+           "                             from it, the client's address is the last X-Forwarded-For entry\n"
            "  --quiet                    no request log on standard error\n"
            "  --smtp-url URL             send e-mail codes through this SMTP server (smtp://host:587 or\n"
            "                             smtps://host:465; STARTTLS is required unless the host is loopback);\n"
@@ -180,6 +182,13 @@ int main(int argc, char** argv)
             cfg.maxSessions = static_cast<int>(number("--max-sessions", 1, 1000));
         } else if (a == "--threads") {
             cfg.threads = static_cast<int>(number("--threads", 1, 256));
+        } else if (a == "--trusted-proxy") {
+            const std::string address = att::http::canonicalAddress(value("--trusted-proxy"));
+            if (address.empty()) {
+                std::cerr << "attendance-service: --trusted-proxy wants an IP address" << std::endl;
+                return 2;
+            }
+            cfg.trustedProxies.push_back(address);
         } else if (a == "--quiet") {
             cfg.quiet = true;
         } else if (a == "--smtp-url") {

@@ -93,6 +93,10 @@ struct Config {
     int maxSessions = 10;               // live sessions per user; a new one ends the oldest
     bool quiet = false;                 // no request log
     int threads = 8;
+    // Peers (IP addresses, as canonicalAddress() writes them) that end TLS or
+    // balance load in front of the service: from them, the client's address
+    // is the last X-Forwarded-For entry.
+    std::vector<std::string> trustedProxies;
     // Mail of the e-mail codes: files in <dataDir>/outbox unless smtpUrl is set.
     std::string smtpUrl;
     std::string smtpUser;
@@ -169,6 +173,14 @@ std::string redactedTarget(const std::string& target);
 // The media type of a Content-Type value, lower case, without parameters
 // ("Image/PNG; q=1" -> "image/png").
 std::string mediaType(const std::string& contentType);
+
+// An IPv4 or IPv6 address in its usual short form ("::ffff:10.0.0.1" stays
+// as written, "0:0::1" becomes "::1"), or "" when text is not one.
+std::string canonicalAddress(const std::string& text);
+// The client's address: the peer's, or when the peer is a trusted proxy, the
+// last address in forwardedFor (the one that proxy added).
+std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
 
 // Runs the HTTP(S) server until SIGINT/SIGTERM. Returns the exit code.
 int runServer(ServiceContext& ctx);

@@ -621,6 +621,10 @@ struct EventServer::Impl {
                 return 501; // clients send a length; chunked bodies are not taken
             } else if (iequals(name, "content-type")) {
                 c.req.contentType = value;
+            } else if (iequals(name, "x-forwarded-for")) {
+                if (!c.req.forwardedFor.empty())
+                    c.req.forwardedFor += ", ";
+                c.req.forwardedFor += value;
             } else if (iequals(name, "connection")) {
                 size_t b = 0;
                 while (b <= value.size()) {

@@ -17,6 +17,9 @@ struct HttpRequest {
     std::string contentType; // the Content-Type header, as sent ("" when missing)
     std::string body;
     std::string remoteAddr;
+    // The X-Forwarded-For header as sent, several joined with ", " ("" when
+    // missing); only a trusted proxy's is believed (service/http/Server.cpp).
+    std::string forwardedFor;
 };
 
 struct HttpResponse {

@@ -10,9 +10,11 @@
 #include "service/http/Health.h"
 #include "service/http/TerminalRoutes.h"
 
+#include <arpa/inet.h>
 #include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -83,6 +85,9 @@ bool decodePath(const std::string& in, std::string& out)
 HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
 {
     const auto t0 = std::chrono::steady_clock::now();
+    const auto& proxies = router.context().config.trustedProxies;
+    if (!proxies.empty())
+        h.remoteAddr = clientAddress(h.remoteAddr, h.forwardedFor, proxies);
     const size_t qm = h.target.find('?');
     const std::string path = h.target.substr(0, qm);
     HttpResponse res;
@@ -141,6 +146,36 @@ HttpResponse answer(const Router& router, bool quiet, HttpRequest& h)
 }
 
 } // namespace
+
+std::string canonicalAddress(const std::string& text)
+{
+    unsigned char bin[sizeof(in6_addr)];
+    char out[INET6_ADDRSTRLEN];
+    if (text.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET, text.c_str(), bin) == 1 &&
+        inet_ntop(AF_INET, bin, out, sizeof out))
+        return out;
+    if (text.size() < INET6_ADDRSTRLEN && inet_pton(AF_INET6, text.c_str(), bin) == 1 &&
+        inet_ntop(AF_INET6, bin, out, sizeof out))
+        return out;
+    return {};
+}
+
+std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies)
+{
+    if (forwardedFor.empty() ||
+        std::find(trustedProxies.begin(), trustedProxies.end(), canonicalAddress(peer)) == trustedProxies.end())
+        return peer;
+    // Entries before the last were written by whoever sent the request to the
+    // proxy and prove nothing; the last is the proxy's own view of its peer.
+    const size_t comma = forwardedFor.rfind(',');
+    std::string last = forwardedFor.substr(comma == std::string::npos ? 0 : comma + 1);
+    const size_t a = last.find_first_not_of(" \t");
+    const size_t b = last.find_last_not_of(" \t");
+    last = a == std::string::npos ? std::string() : last.substr(a, b - a + 1);
+    const std::string client = canonicalAddress(last);
+    return client.empty() ? peer : client;
+}
 
 int runServer(ServiceContext& ctx)
 {
