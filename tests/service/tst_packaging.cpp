@@ -52,6 +52,9 @@ private slots:
     {
         const QString postinst = lines(ATT_BINARY_DIR "/packaging/service/postinst").join('\n');
         QVERIFY(postinst.contains("adduser --system --group --home /var/lib/attendance-service"));
+        // The home folder exists before adduser names it (adduser warns otherwise).
+        const qsizetype made = postinst.indexOf("install -d -m 0700 /var/lib/attendance-service");
+        QVERIFY(made >= 0 && made < postinst.indexOf("adduser --system"));
         QVERIFY(postinst.contains("install -d -o attendance-service -g attendance-service -m 0700 /var/lib/attendance-service"));
         // The data is never removed by the package manager.
         QVERIFY(!lines(ATT_BINARY_DIR "/packaging/service/postrm").join('\n').contains("rm "));
