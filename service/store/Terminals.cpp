@@ -120,24 +120,22 @@ TerminalDirectory::TerminalDirectory(Store& store, std::chrono::milliseconds res
 {
 }
 
-void TerminalDirectory::rescan()
+std::map<std::string, std::string> TerminalDirectory::scan()
 {
-    std::map<std::string, std::string> next;
+    std::map<std::string, std::string> found;
     for (const Company& c : store_.companies()) {
         auto db = store_.company(c.dbName);
         if (!db)
             continue;
         db->read([&](Sql& sql) {
             sql.each("SELECT serial FROM terminals", {}, [&](const Row& r) {
-                auto [it, added] = next.emplace(r.text(0), c.dbName);
+                auto [it, added] = found.emplace(r.text(0), c.dbName);
                 if (!added && it->second != c.dbName)
                     it->second.clear();   // held by several companies: refused until one lets go
             });
         });
     }
-    bySerial_ = std::move(next);
-    lastScan_ = std::chrono::steady_clock::now();
-    scanned_ = true;
+    return found;
 }
 
 std::vector<std::string> TerminalDirectory::holders(const std::string& serial)
@@ -171,14 +169,22 @@ std::optional<TerminalDirectory::Found> TerminalDirectory::find(const std::strin
         return std::nullopt;
     std::string dbName;
     {
-        std::lock_guard<std::mutex> g(m_);
+        std::unique_lock<std::mutex> g(m_);
         auto it = bySerial_.find(serial);
-        // An unknown serial may have been registered through another process:
-        // the tables are read again, but not more often than the interval, so
-        // a stream of unknown serials cannot keep every database busy.
-        const bool due = !scanned_ || std::chrono::steady_clock::now() - lastScan_ >= interval_;
-        if (it == bySerial_.end() && due) {
-            rescan();
+        // An unknown serial may have been registered through another process
+        // (and one several companies held may have been let go by one): the
+        // tables are read again, but not more often than the interval, so
+        // a stream of unknown serials cannot keep every database busy. The
+        // reading runs unlocked; known terminals are served meanwhile.
+        const auto now = std::chrono::steady_clock::now();
+        const bool unresolved = it == bySerial_.end() || it->second.empty();
+        if (unresolved && (!scanned_ || now - lastScan_ >= interval_)) {
+            scanned_ = true;
+            lastScan_ = now;
+            g.unlock();
+            auto found = scan();
+            g.lock();
+            bySerial_ = std::move(found);
             it = bySerial_.find(serial);
         }
         if (it == bySerial_.end())

@@ -85,8 +85,8 @@ public:
     void forget(const std::string& serial);
 
 private:
-    // Reads every company's terminals; call with m_ held.
-    void rescan();
+    // Every company's terminals: serial -> db name, "" for a serial several hold.
+    std::map<std::string, std::string> scan();
 
     Store& store_;
     std::chrono::milliseconds interval_;
