@@ -2,14 +2,15 @@
 
 #include "client/app/WindowUtil.h"
 #include "client/schedules/ScheduleTime.h"
+#include "client/schedules/TimeField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimeEdit>
@@ -17,21 +18,37 @@
 
 namespace {
 
-const char* const kDayCaptions[] = {"السبت", "الاحد", "الاثنين", "الثلاثاء", "الاربعاء", "الخميس", "الجمعة"};
-const char* const kPeriodCaptions[] = {"الفترة الاولى : ", "الفترة الثانية : ", "الفترة الثالثة : ",
-                                       "الفترة الرابعة : "};
-const char* const kColumnCaptions[] = {"تبدأ من الساعة", "حتى الساعة", "التأخير المسموح به",
-                                       "الخروج المبكر المسموح به"};
+// Arabic and English texts of the dialog, in the order of the controls.
+struct Text {
+    const char* ar;
+    const char* en;
+};
+const Text kDayCaptions[] = {{"السبت", "Saturday"},   {"الاحد", "Sunday"},     {"الاثنين", "Monday"},
+                             {"الثلاثاء", "Tuesday"}, {"الاربعاء", "Wednesday"}, {"الخميس", "Thursday"},
+                             {"الجمعة", "Friday"}};
+const Text kPeriodCaptions[] = {{"الفترة الاولى : ", "First period : "},
+                                {"الفترة الثانية : ", "Second period : "},
+                                {"الفترة الثالثة : ", "Third period : "},
+                                {"الفترة الرابعة : ", "Fourth period : "}};
+const Text kColumnCaptions[] = {{"تبدأ من الساعة", "Starts at"},
+                                {"حتى الساعة", "Ends at"},
+                                {"التأخير المسموح به", "Allowed delay"},
+                                {"الخروج المبكر المسموح به", "Allowed early exit"}};
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+QString pick(const Text& t) { return Language::pick(QString::fromUtf8(t.ar), QString::fromUtf8(t.en)); }
+
+// A label's text as a name: without its colon.
+QString bare(QString s) { return s.remove(QLatin1Char(':')).trimmed(); }
 
 // Only periods 1 and 2 have rows the clerk sees; 3 and 4 are carried.
 constexpr int kVisibleFields = 8;
 
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+QPushButton* button(const QString& name, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setAccessibleName(text);
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -40,11 +57,13 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TWorkDate"));
-    WindowUtil::fixedDialog(this, QStringLiteral("WorkDate"), {720, 330});
+    WindowUtil::fixedDialog(this, QStringLiteral("WorkDate"), {720, 280});
     setModal(true);
 
-    LB1 = WindowUtil::titleLabel(QStringLiteral("LB1"), QStringLiteral("اسم المجموعة"), 2, this);
+    LB1 = WindowUtil::titleLabel(QStringLiteral("LB1"),
+                                 Language::pick(QStringLiteral("اسم المجموعة"), QStringLiteral("Group name")), 2, this);
     LB1->setAlignment(Qt::AlignCenter);
+    LB1->setAccessibleName(LB1->text());
 
     // The weekdays as one radio group of buttons, Saturday first.
     days_ = new QButtonGroup(this);
@@ -52,7 +71,7 @@ TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
     auto* dayRow = new QHBoxLayout;
     dayRow->setSpacing(4);
     for (int d = 0; d < kDays; ++d) {
-        QPushButton* b = button(QStringLiteral("btnDay%1").arg(d + 1), QString::fromUtf8(kDayCaptions[d]), this);
+        QPushButton* b = button(QStringLiteral("btnDay%1").arg(d + 1), this);
         b->setCheckable(true);
         days_->addButton(b, d + 1);
         dayButtons[d] = b;
@@ -63,26 +82,24 @@ TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     for (int c = 0; c < 4; ++c) {
-        auto* h = new QLabel(QString::fromUtf8(kColumnCaptions[c]), this);
+        auto* h = new QLabel(this);
         h->setObjectName(QStringLiteral("lblHead%1").arg(c + 1));
         h->setAlignment(Qt::AlignCenter);
+        heads_[c] = h;
         grid->addWidget(h, 0, c + 1);
     }
     for (int p = 0; p < 4; ++p) {
-        auto* rowLabel = new QLabel(QString::fromUtf8(kPeriodCaptions[p]), this);
+        auto* rowLabel = new QLabel(this);
         rowLabel->setObjectName(QStringLiteral("lblPeriod%1").arg(p + 1));
+        periods_[p] = rowLabel;
         grid->addWidget(rowLabel, p + 1, 0);
         for (int i = 0; i < 4; ++i) {
-            auto* e = new QTimeEdit(this);
-            e->setObjectName(QStringLiteral("E%1%2").arg(p + 1).arg(i + 1));
-            e->setDisplayFormat(kTimeFormat);
             // Times read the same in both languages: Latin digits, left to right.
-            e->setLocale(QLocale::c());
-            e->setLayoutDirection(Qt::LeftToRight);
-            e->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
-            e->setTime(QTime(0, 0, 0));
-            e->setAccessibleName(rowLabel->text() + QString::fromUtf8(kColumnCaptions[i]));
-            rowLabel->setBuddy(p < 2 && i == 0 ? e : rowLabel->buddy());
+            auto* e = new TimeField(this);
+            e->setObjectName(QStringLiteral("E%1%2").arg(p + 1).arg(i + 1));
+            e->installEventFilter(this);
+            if (i == 0)
+                rowLabel->setBuddy(e);
             fields_[p * 4 + i] = e;
             grid->addWidget(e, p + 1, i + 1);
             if (p >= 2)
@@ -92,19 +109,16 @@ TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
             rowLabel->setVisible(false);
     }
 
-    chk1 = new QCheckBox(QStringLiteral("هذا اليوم اجازة"), this);
+    chk1 = new QCheckBox(this);
     chk1->setObjectName(QStringLiteral("chk1"));
-    chk1->setAccessibleName(chk1->text());
 
-    auto* workLabel = new QLabel(QStringLiteral("عدد ساعات العمل : "), this);
+    auto* workLabel = new QLabel(this);
     workLabel->setObjectName(QStringLiteral("lblWork"));
+    workLabel_ = workLabel;
     edt17 = new QLineEdit(this);
     edt17->setObjectName(QStringLiteral("edt17"));
     edt17->setReadOnly(true);
     edt17->setMaxLength(20);
-    edt17->setPlaceholderText(QStringLiteral("عدد ساعات العمل تلقائياً"));
-    edt17->setToolTip(edt17->placeholderText());
-    edt17->setAccessibleName(workLabel->text());
     edt17->setLayoutDirection(Qt::LeftToRight);
     edt17->setAlignment(Qt::AlignCenter);
     edt17->setMaximumWidth(120);
@@ -116,11 +130,10 @@ TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
     dayOffRow->addWidget(workLabel);
     dayOffRow->addWidget(edt17);
 
-    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("حفظ"), this);
-    btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("نسخ"), this);
-    btnPaste = button(QStringLiteral("btnPaste"), QStringLiteral("لصق"), this);
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("اغلاق"), this);
-    btnSave->setAutoDefault(false);
+    btnSave = button(QStringLiteral("btnSave"), this);
+    btnCopy = button(QStringLiteral("btnCopy"), this);
+    btnPaste = button(QStringLiteral("btnPaste"), this);
+    btnClose = button(QStringLiteral("btnClose"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnSave);
     bottom->addWidget(btnCopy);
@@ -157,7 +170,38 @@ TWorkDate::TWorkDate(QWidget* parent) : QDialog(parent)
 
 void TWorkDate::applyLanguage()
 {
-    // Captions are the same in both languages; only the direction follows.
+    for (int d = 0; d < kDays; ++d) {
+        dayButtons[d]->setText(pick(kDayCaptions[d]));
+        dayButtons[d]->setAccessibleName(dayButtons[d]->text());
+    }
+    for (int c = 0; c < 4; ++c)
+        heads_[c]->setText(pick(kColumnCaptions[c]));
+    for (int p = 0; p < 4; ++p) {
+        periods_[p]->setText(pick(kPeriodCaptions[p]));
+        // Each field is named by its period and its column: "First period, Ends at".
+        for (int i = 0; i < 4; ++i)
+            fields_[p * 4 + i]->setAccessibleName(bare(periods_[p]->text()) +
+                                                  Language::pick(QStringLiteral("، "), QStringLiteral(", ")) +
+                                                  heads_[i]->text());
+    }
+    chk1->setText(Language::pick(QStringLiteral("هذا اليوم اجازة"), QStringLiteral("This day is off")));
+    chk1->setAccessibleName(chk1->text());
+    workLabel_->setText(Language::pick(QStringLiteral("عدد ساعات العمل : "), QStringLiteral("Working hours : ")));
+    edt17->setPlaceholderText(
+        Language::pick(QStringLiteral("عدد ساعات العمل تلقائياً"), QStringLiteral("Working hours, computed")));
+    edt17->setToolTip(edt17->placeholderText());
+    edt17->setAccessibleName(bare(workLabel_->text()));
+    const struct {
+        QPushButton* b;
+        Text t;
+    } buttons[] = {{btnSave, {"حفظ", "Save"}},
+                   {btnCopy, {"نسخ", "Copy"}},
+                   {btnPaste, {"لصق", "Paste"}},
+                   {btnClose, {"اغلاق", "Close"}}};
+    for (const auto& b : buttons) {
+        b.b->setText(pick(b.t));
+        b.b->setAccessibleName(b.b->text());
+    }
     Language::applyDirection(this);
 }
 
@@ -168,7 +212,11 @@ void TWorkDate::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
-void TWorkDate::setTitle(const QString& text) { LB1->setText(text); }
+void TWorkDate::setTitle(const QString& text)
+{
+    LB1->setText(text);
+    LB1->setAccessibleName(text);
+}
 
 QString TWorkDate::value(int record, int position) const
 {
@@ -267,4 +315,28 @@ void TWorkDate::pasteTimes()
     const auto buffer = records_[kCopyRecord - 1];
     for (int i = 0; i < 16; ++i)
         setFieldText(i, buffer[i]);
+}
+
+bool TWorkDate::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter in a shown time field moves to the next one (Shift+Enter to the previous one);
+    // in the last one it saves, as the dialog's confirm button.
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            for (int i = 0; i < kVisibleFields; ++i) {
+                if (fields_[i] != o)
+                    continue;
+                const bool back = ke->modifiers() & Qt::ShiftModifier;
+                if (!back && i == kVisibleFields - 1)
+                    btnSave->click();
+                else if (back && i > 0)
+                    fields_[i - 1]->setFocus(Qt::BacktabFocusReason);
+                else if (!back)
+                    fields_[i + 1]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }

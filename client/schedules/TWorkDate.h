@@ -78,6 +78,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void storeTime(int index);
@@ -87,6 +88,9 @@ private:
 
     std::array<std::array<QString, kValues>, kCopyRecord> records_{};
     std::array<QTimeEdit*, 16> fields_{};
+    std::array<QLabel*, 4> heads_{};
+    std::array<QLabel*, 4> periods_{};
+    QLabel* workLabel_ = nullptr;
     QButtonGroup* days_;
     ScheduleOwner* owner_ = nullptr;
     int shownDay_ = 1;

@@ -3,7 +3,9 @@
 #include "client/app/Language.h"
 #include "client/schedules/TWorkDate.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -175,6 +177,93 @@ private slots:
         dlg->show();
         QCOMPARE(dlg->shownDay(), 1);
         QVERIFY(dlg->dayButtons[0]->isChecked());
+        dlg->hide();
+    }
+
+    // A whole time typed into a field, digits only or with its colons, in either language,
+    // after the field was reached by Tab or by a click on its hours.
+    void typingAWholeTime_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QTime>("typed");
+        QTest::newRow("digits, start") << "093015" << true << 1 << 1 << QTime(9, 30, 15);
+        QTest::newRow("with colons, start") << "09:30:15" << true << 1 << 1 << QTime(9, 30, 15);
+        QTest::newRow("with colons, English") << "09:30:15" << false << 1 << 1 << QTime(9, 30, 15);
+        QTest::newRow("digits, second period's end") << "173005" << true << 2 << 2 << QTime(17, 30, 5);
+        QTest::newRow("with colons, allowed delay") << "00:20:00" << true << 1 << 3 << QTime(0, 20, 0);
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٠٩:٣٠:١٥") << true << 1 << 1 << QTime(9, 30, 15);
+    }
+    void typingAWholeTime()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, arabic);
+        QFETCH(int, period);
+        QFETCH(int, item);
+        QFETCH(QTime, typed);
+        Language::setArabic(arabic);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QTimeEdit* e = dlg->timeField(period, item);
+        e->setFocus(Qt::TabFocusReason);
+        e->setSelectedSection(QDateTimeEdit::HourSection);
+        for (const QChar c : keys) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(e, c.toLatin1());
+                continue;
+            }
+            // A key of an Arabic keyboard: only its text says what it is.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &press);
+            QApplication::sendEvent(e, &release);
+        }
+        QCOMPARE(e->time(), typed);
+        QCOMPARE(dlg->value(1, (period - 1) * 4 + item), typed.toString("HH:mm:ss"));
+        dlg->hide();
+    }
+
+    // Enter moves through the shown time fields and saves in the last one.
+    void enterMovesThroughTheFields()
+    {
+        Owner owner;
+        dlg->setOwner(&owner);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        dlg->timeField(1, 1)->setFocus();
+        const QList<QPair<int, int>> order{{1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}};
+        for (const auto& [p, i] : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dlg->timeField(p, i));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), dlg->timeField(2, 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(owner.saves, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(owner.saves, 1);
+        QVERIFY(dlg->isVisible());
+        dlg->setOwner(nullptr);
+        dlg->hide();
+    }
+
+    void captionsFollowTheLanguage()
+    {
+        Language::setArabic(false);
+        dlg->show();
+        QCOMPARE(dlg->dayButtons[0]->text(), QStringLiteral("Saturday"));
+        QCOMPARE(dlg->btnPaste->text(), QStringLiteral("Paste"));
+        QCOMPARE(dlg->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(dlg->timeField(1, 2)->accessibleName(), QStringLiteral("First period, Ends at"));
+        dlg->hide();
+        Language::setArabic(true);
+        dlg->show();
+        QCOMPARE(dlg->dayButtons[0]->text(), QStringLiteral("السبت"));
+        QCOMPARE(dlg->layoutDirection(), Qt::RightToLeft);
+        // Times read left to right in both languages.
+        QCOMPARE(dlg->timeField(1, 2)->layoutDirection(), Qt::LeftToRight);
         dlg->hide();
     }
 
