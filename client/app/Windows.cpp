@@ -12,6 +12,7 @@
 #include "client/records/TSetting.h"
 #include "client/records/TAddFPManule.h"
 #include "client/records/TVacations.h"
+#include "client/records/TWorkGroup.h"
 #include "client/reports/TDailyBase.h"
 #include "client/reports/TSummaryReports.h"
 #include "client/reports/TFrmPreview.h"
@@ -47,7 +48,7 @@ const Row kOrder[] = {
     {"TApoEmps", make<TApoEmps>},
     {"THolidays", make<THolidays>},
     {"TEmps", make<TEmps>},
-    {"TWorkGroup", nullptr},
+    {"TWorkGroup", make<TWorkGroup>},
     {"TWorkDate", make<TWorkDate>},
     {"TDetailed", make<TDetailed>},
     {"TSetting", make<TSetting>},

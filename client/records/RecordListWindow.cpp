@@ -591,6 +591,7 @@ void RecordListWindow::lv1Click()
     if (!item || !item->isSelected()) {
         clearBoxes();
         idx = -1;
+        rowUnloaded();
         return;
     }
     idx = lv1->indexOfTopLevelItem(item);

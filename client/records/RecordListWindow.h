@@ -24,7 +24,8 @@
 //
 // Hooks for a window's own rules: readOnShow (what is read when shown), checkBeforeSave (after
 // the required boxes), wireValue (computed or converted values), columnText (what a column
-// shows), fillBox / boxValue (a window's own kind of box), loadRow / clearBoxes (extra state).
+// shows), fillBox / boxValue (a window's own kind of box), loadRow / clearBoxes / rowUnloaded
+// (extra state).
 #include "client/app/Language.h"
 #include "client/records/RecordFields.h"
 #include "client/session/RecordReplies.h"
@@ -136,6 +137,8 @@ protected:
     virtual QString columnText(const Field& f, const QVariantMap& record) const;
     virtual void loadRow(const QVariantMap& record);
     virtual void clearBoxes();
+    // After a click on no row has unloaded the record (the boxes are cleared already).
+    virtual void rowUnloaded() {}
     // A window's own texts (called at the end of applyLanguage()).
     virtual void applyOwnLanguage() {}
     // Texts for the refusal words of this window's writes that differ from the common ones.
