@@ -3,6 +3,7 @@
 // row, insert and update.
 
 #include "service/http/Fields.h"
+#include "service/http/RecordWrites.h"
 #include "service/http/Routes.h"
 #include "service/store/Schema.h"
 
@@ -142,11 +143,18 @@ Reply list(const Session& s)
 
 // Another group already carries one of the names (an empty English name
 // never counts).
-bool nameTaken(store::Sql& sql, const WorkGroup& g, int64_t except)
+void refuseTakenName(store::Sql& sql, const WorkGroup& g)
 {
-    return sql.scalar("SELECT 1 FROM work_groups WHERE id <> ? AND (name_ar = ? OR (? <> '' AND name_en = ?)) LIMIT 1",
-                      {except, g.ar, g.en, g.en})
-        .has_value();
+    if (sql.scalar("SELECT 1 FROM work_groups WHERE name_ar = ? OR (? <> '' AND name_en = ?) LIMIT 1",
+                   {g.ar, g.en, g.en}))
+        throw Refused{word::errorDuplicate};
+}
+
+// Records elsewhere that name a work group; a delete of a named group is refused.
+const std::vector<Reference>& referencedBy()
+{
+    static const std::vector<Reference> r = {{"employees", "work_group_id"}};
+    return r;
 }
 
 Reply add(const Request& req, const Session& s)
@@ -156,9 +164,8 @@ Reply add(const Request& req, const Session& s)
     const WorkGroup g = readGroup(f);
     if (!f.ok())
         return Reply::text(f.error());
-    const std::string outcome = s.db->write([&](store::Sql& sql) -> std::string {
-        if (nameTaken(sql, g, 0))
-            return word::errorDuplicate;
+    return writeRecord(s, [&](store::Sql& sql) {
+        refuseTakenName(sql, g);
         const int64_t id = sql.query("INSERT INTO work_groups(name_ar, name_en, next_day) VALUES(?, ?, ?) RETURNING id",
                                      {g.ar, g.en, g.nextDay ? 1 : 0})
                                .at(0)
@@ -166,7 +173,6 @@ Reply add(const Request& req, const Session& s)
         writeDays(sql, id, g);
         return std::to_string(id);
     });
-    return Reply::text(outcome);
 }
 
 // A rename to another group's name is accepted, as the work groups window
@@ -179,32 +185,12 @@ Reply update(const Request& req, const Session& s)
     const WorkGroup g = readGroup(f);
     if (!f.ok())
         return Reply::text(f.error());
-    const std::string outcome = s.db->write([&](store::Sql& sql) -> std::string {
-        if (!sql.exec("UPDATE work_groups SET name_ar = ?, name_en = ?, next_day = ? WHERE id = ?",
-                      {g.ar, g.en, g.nextDay ? 1 : 0, id}))
-            return word::errorNotFound;
+    return writeRecord(s, [&](store::Sql& sql) {
+        const std::string outcome = updated(sql.exec(
+            "UPDATE work_groups SET name_ar = ?, name_en = ?, next_day = ? WHERE id = ?", {g.ar, g.en, g.nextDay ? 1 : 0, id}));
         writeDays(sql, id, g);
-        return word::ok;
+        return outcome;
     });
-    return Reply::text(outcome);
-}
-
-Reply remove(const Request& req, const Session& s)
-{
-    Fields f(req);
-    const int64_t id = f.id("ids");
-    if (!f.ok())
-        return Reply::text(f.error());
-    const std::string outcome = s.db->write([&](store::Sql& sql) -> std::string {
-        if (!sql.scalar("SELECT 1 FROM work_groups WHERE id = ?", {id}))
-            return word::errorNotFound;
-        if (sql.scalar("SELECT 1 FROM employees WHERE work_group_id = ? LIMIT 1", {id}))
-            return word::errorInUse;
-        sql.exec("DELETE FROM work_group_days WHERE group_id = ?", {id});
-        sql.exec("DELETE FROM work_groups WHERE id = ?", {id});
-        return word::ok;
-    });
-    return Reply::text(outcome);
 }
 
 } // namespace
@@ -214,7 +200,12 @@ void registerWorkGroupRoutes(Router& r)
     r.getAuth("getWorkGroup.php", [](const Request&, const Session& s) { return list(s); });
     r.postAuth("addWorkGroup.php", add);
     r.postAuth("setWorkGroup.php", update);
-    r.getAuth("delWorkGroup.php", remove);
+    // A group's days go with it; one that employees still use stays (error_in_use).
+    r.getAuth("delWorkGroup.php", [](const Request& q, const Session& s) {
+        return deleteRecord(q, s, "work_groups", referencedBy(), [](store::Sql& sql, int64_t id) {
+            sql.exec("DELETE FROM work_group_days WHERE group_id = ?", {id});
+        });
+    });
 }
 
 } // namespace att::http
