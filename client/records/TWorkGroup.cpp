@@ -91,6 +91,11 @@ TWorkGroup::TWorkGroup(QWidget* parent) : RecordListWindow(parent)
     g->addWidget(chk1, row, 1);
     g->addWidget(btn9, row + 1, 1, Qt::AlignLeading);
 
+    // Tab goes from the names to the box and the button below them, then to the list.
+    setTabOrder(line(QStringLiteral("edt3")), chk1);
+    setTabOrder(chk1, btn9);
+    setTabOrder(btn9, lv1);
+
     // A group is loaded exactly while the identifier box holds its id.
     connect(EL1, &QLineEdit::textChanged, this, [this](const QString& id) { btn9->setEnabled(!id.isEmpty()); });
     connect(btn9, &QPushButton::clicked, this, &TWorkGroup::btn9Click);

@@ -210,6 +210,8 @@ void TWorkDate::showEvent(QShowEvent* e)
     applyLanguage();
     selectDay(1);
     QDialog::showEvent(e);
+    // The clerk starts typing in the first period's start.
+    fields_[0]->setFocus(Qt::TabFocusReason);
 }
 
 void TWorkDate::setTitle(const QString& text)
@@ -275,6 +277,12 @@ void TWorkDate::selectDay(int day)
         return;
     shownDay_ = day;
     dayButtons[day - 1]->setChecked(true);
+    // The shown day stands out more than by its pressed look alone.
+    for (QPushButton* b : dayButtons) {
+        QFont f = b->font();
+        f.setBold(b->isChecked());
+        b->setFont(f);
+    }
     // Each visible field that changes stores into this day and recomputes at
     // once, before the later fields are filled.
     const auto record = records_[day - 1];

@@ -448,6 +448,29 @@ private slots:
         win()->close();
     }
 
+    void tabGoesThroughTheBoxesThenTheList()
+    {
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(win()));
+        box("edt2")->setFocus();
+        const QList<QWidget*> order{box("edt3"), win()->chk1, win()->lv1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next); // btn9 is skipped while disabled
+        }
+        loadRow(0);
+        box("edt3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), win()->btn9);
+        // Space on the button opens the dialog, which starts in the first time field.
+        QTest::keyClick(win()->btn9, Qt::Key_Space);
+        QVERIFY(dlg()->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(dlg()));
+        QCOMPARE(QApplication::focusWidget(), dlg()->timeField(1, 1));
+        dlg()->close();
+    }
+
     void everyControlIsNamed()
     {
         for (bool arabic : {true, false}) {
