@@ -232,5 +232,11 @@ QString TWorkGroup::refusalText(const QString& word) const
     if (word == QLatin1String("error_data"))
         return Language::pick(u("يرجى التحقق من الاسم ومواعيد العمل"),
                               QStringLiteral("Please check the name and the working times"));
+    // The shared table names these only by their word.
+    if (word == QLatin1String("error_action"))
+        return Language::pick(u("طلب غير صحيح، لم يتغير شيء"), QStringLiteral("The request was not valid; nothing was changed"));
+    if (word == QLatin1String("error_server"))
+        return Language::pick(u("تعذر على الخدمة تنفيذ التغيير، لم يتغير شيء"),
+                              QStringLiteral("The service could not carry out the change; nothing was changed"));
     return QString();
 }

@@ -362,6 +362,10 @@ private slots:
         QTest::newRow("not found en") << "update" << "error_not_found" << false
                                       << "The record was not found; it may have been deleted";
         QTest::newRow("rights ar") << "delete" << "error_rights" << true << QStringLiteral("ليست لديك صلاحية لهذه العملية");
+        QTest::newRow("action en") << "update" << "error_action" << false << "The request was not valid; nothing was changed";
+        QTest::newRow("server ar") << "insert" << "error_server" << true << QStringLiteral("تعذر على الخدمة تنفيذ التغيير، لم يتغير شيء");
+        QTest::newRow("server en") << "delete" << "error_server" << false
+                                   << "The service could not carry out the change; nothing was changed";
     }
     void refusalsAreSaidInWords()
     {
