@@ -13,7 +13,8 @@
 // one punch pushed by a registered terminal) or a daily report of one day
 // for the whole demo company. Prints requests/s, p50/p99 per kind and in all,
 // errors, and then how many acknowledged writes were found again (all of
-// them, or the run fails with exit code 1).
+// them; the exit code is 1 when a write is missing or a request failed, and
+// the first failure of each kind is shown on standard error).
 
 #include "service/store/Passwords.h"
 
@@ -49,7 +50,8 @@ struct Instance {
 };
 
 // Starts the service and reads the port it listens on from its first line.
-Instance startInstance(const std::string& exe, const std::vector<std::string>& args)
+// Its standard error goes to logFile.
+Instance startInstance(const std::string& exe, const std::vector<std::string>& args, const std::string& logFile)
 {
     int out[2];
     if (pipe(out) != 0) {
@@ -62,6 +64,8 @@ Instance startInstance(const std::string& exe, const std::vector<std::string>& a
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
+        if (FILE* log = fopen(logFile.c_str(), "w"))
+            dup2(fileno(log), 2);
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -92,6 +96,7 @@ const char* const kKindNames[] = {"read list", "write holiday", "terminal push",
 struct ClientResult {
     std::vector<double> ms[KindCount];
     size_t errors[KindCount] = {};
+    std::string firstError[KindCount];   // what the first failure of each kind answered
     std::vector<std::pair<std::string, std::string>> holidays;   // acknowledged: id, name
     std::vector<std::pair<int, std::string>> punches;           // acknowledged: device code, time
 };
@@ -168,12 +173,19 @@ int main(int argc, char** argv)
             args.push_back("--store");
             args.push_back(storeUrl);
         }
-        svc.push_back(startInstance(exe, args));
+        svc.push_back(startInstance(exe, args, dataDir + "/i" + std::to_string(i) + ".log"));
     }
-    auto stopAll = [&] {
+    auto stopAll = [&](bool showLogs) {
         for (const Instance& s : svc) {
             kill(s.pid, SIGTERM);
             waitpid(s.pid, nullptr, 0);
+        }
+        // What went wrong, in the services' own words: the first lines of each log.
+        for (size_t i = 0; showLogs && i < svc.size(); ++i) {
+            const std::string cmd = "head -n 8 '" + dataDir + "/i" + std::to_string(i) + ".log' >&2";
+            fprintf(stderr, "instance %zu:\n", i);
+            if (std::system(cmd.c_str()) != 0)
+                fprintf(stderr, "(no log)\n");
         }
         const std::string rm = "rm -rf '" + dataDir + "'";
         if (std::system(rm.c_str()) != 0)
@@ -186,7 +198,7 @@ int main(int argc, char** argv)
     auto dom = admin.Get((kApi + "getDomains.php?getData=demo&dev=comp").c_str());
     if (!dom || dom->status != 200) {
         fprintf(stderr, "no demo company\n");
-        stopAll();
+        stopAll(true);
         return 1;
     }
     const std::string db = nlohmann::json::parse(dom->body).at("P00");
@@ -202,7 +214,7 @@ int main(int argc, char** argv)
                             httplib::Params{{"action", "add"}, {"P01", kSerial}, {"P02", "load"}});
     if (!added || added->body.find_first_not_of("0123456789") != std::string::npos) {
         fprintf(stderr, "cannot register the terminal: %s\n", added ? added->body.c_str() : "no answer");
-        stopAll();
+        stopAll(true);
         return 1;
     }
 
@@ -243,14 +255,21 @@ int main(int argc, char** argv)
                 const Kind kind = pick < 60 ? ReadList : pick < 75 ? WriteHoliday : pick < 90 ? PushPunch : DailyReport;
                 const auto q0 = Clock::now();
                 bool ok = false;
+                std::string answer = "no answer";
+                auto seen = [&](const httplib::Result& res) {
+                    if (res)
+                        answer = std::to_string(res->status) + " " + res->body.substr(0, 80);
+                };
                 if (kind == ReadList) {
                     auto res = cli.Get((kApi + (pick % 2 ? "getBranch.php" : "getEmps.php") + query).c_str());
+                    seen(res);
                     ok = res && res->status == 200 && !res->body.empty() && res->body[0] == '[';
                 } else if (kind == WriteHoliday) {
                     const std::string name = "load " + std::to_string(c) + "-" + std::to_string(n++);
                     auto res = cli.Post((kApi + "addHolidays.php" + query).c_str(),
                                         httplib::Params{{"action", "add"}, {"P01", name}, {"P02", name},
                                                         {"P03", "2000-01-01"}, {"P04", "2000-01-01"}});
+                    seen(res);
                     ok = res && res->status == 200 && !res->body.empty() &&
                          res->body.find_first_not_of("0123456789") == std::string::npos;
                     if (ok)
@@ -266,18 +285,20 @@ int main(int argc, char** argv)
                     const std::string body = std::to_string(code) + "\t" + at + "\t0\t1\t0\t0\n";
                     auto res = cli.Post(("/iclock/cdata?SN=" + kSerial + "&table=ATTLOG&Stamp=" + std::to_string(k)).c_str(),
                                         body, "text/plain");
+                    seen(res);
                     ok = res && res->status == 200 && res->body == "OK: 1";
                     if (ok)
                         r.punches.emplace_back(code, at);
                 } else {
                     auto res = cli.Get(reportPath.c_str());
+                    seen(res);
                     ok = res && res->status == 200 && res->body.size() > 2 && res->body[0] == '[';
                 }
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - q0).count();
                 if (ok)
                     r.ms[kind].push_back(ms);
-                else
-                    ++r.errors[kind];
+                else if (r.errors[kind]++ == 0)
+                    r.firstError[kind] = answer;
             }
         });
     }
@@ -299,6 +320,11 @@ int main(int argc, char** argv)
         }
         all.insert(all.end(), v.begin(), v.end());
         allErrors += errors;
+        for (auto& r : results)
+            if (!r.firstError[k].empty()) {
+                fprintf(stderr, "first failure of %s: %s\n", kKindNames[k], r.firstError[k].c_str());
+                break;
+            }
         const size_t count = v.size();
         const double p50 = percentile(v, 0.5), p99 = percentile(v, 0.99);
         printf("%-15s %10zu %10.0f %9.1f %9.1f %8zu\n", kKindNames[k], count, static_cast<double>(count) / took, p50,
@@ -351,6 +377,7 @@ int main(int argc, char** argv)
     }
     printf("acknowledged writes: %zu holidays, %zu punches; missing when read back through %d instance(s): %zu\n",
            wantHolidays, wantPunches, instances, missing);
-    stopAll();
-    return missing == 0 ? 0 : 1;
+    const bool good = missing == 0 && allErrors == 0;
+    stopAll(!good);
+    return good ? 0 : 1;
 }
