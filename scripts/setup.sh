@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   qtkeychain-qt6-dev qt6-translations-l10n
-  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev libarchive-dev
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql libarchive-dev
   nlohmann-json3-dev libsodium-dev libpng-dev libjpeg62-turbo-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
   fonts-noto-core fonts-liberation2
   python3 python3-xlrd python3-openpyxl python3-docx python3-aiosmtpd poppler-utils

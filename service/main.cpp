@@ -48,6 +48,9 @@ void usage(std::ostream& out)
            "  --listen HOST:PORT         address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
            "  --data DIR                 data folder (default $XDG_DATA_HOME/attendance-service,\n"
            "                             else ~/.local/share/attendance-service)\n"
+           "  --store URL                keep the data in PostgreSQL (postgresql://USER@HOST:PORT/DB?sslmode=...)\n"
+           "                             instead of SQLite files in the data folder; any number of instances\n"
+           "                             may share one database (the password: a ~/.pgpass file or $PGPASSWORD)\n"
            "  --tls-cert FILE            serve HTTPS with this PEM certificate (needs --tls-key)\n"
            "  --tls-key FILE             private key of the certificate\n"
            "  --seed-demo                create the demo company (domain \"demo\") when missing\n"
@@ -110,6 +113,7 @@ int main(int argc, char** argv)
     att::http::Config cfg;
     cfg.dataDir = att::store::defaultDataDir();
     std::string smtpPasswordFile;
+    std::string storeUrl;   // empty: SQLite files in the data folder
     // The demo password stays out of the process list: a file or the environment.
     if (const char* env = std::getenv("ATT_DEMO_PASSWORD"); env && *env)
         cfg.demoPassword = env;
@@ -147,6 +151,12 @@ int main(int argc, char** argv)
             cfg.port = static_cast<int>(port);
         } else if (a == "--data") {
             cfg.dataDir = value("--data");
+        } else if (a == "--store") {
+            storeUrl = value("--store");
+            if (!att::store::isPostgresUrl(storeUrl)) {
+                std::cerr << "attendance-service: --store wants postgresql://..." << std::endl;
+                return 2;
+            }
         } else if (a == "--tls-cert") {
             cfg.tlsCert = value("--tls-cert");
         } else if (a == "--tls-key") {
@@ -233,10 +243,13 @@ int main(int argc, char** argv)
 
     std::unique_ptr<att::store::Store> store;
     try {
-        store = att::store::openSqliteStore(cfg.dataDir);
+        store = storeUrl.empty() ? att::store::openSqliteStore(cfg.dataDir) : att::store::openPostgresStore(storeUrl);
     } catch (const std::exception& e) {
-        std::cerr << "attendance-service: cannot open the data folder " << cfg.dataDir << ": " << e.what()
-                  << std::endl;
+        if (storeUrl.empty())
+            std::cerr << "attendance-service: cannot open the data folder " << cfg.dataDir << ": " << e.what()
+                      << std::endl;
+        else
+            std::cerr << "attendance-service: cannot open the PostgreSQL store: " << e.what() << std::endl;
         return 1;
     }
     auto now = [] {
@@ -253,7 +266,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::cerr << "attendance-service: data in " << cfg.dataDir << std::endl;
+    if (storeUrl.empty())
+        std::cerr << "attendance-service: data in " << cfg.dataDir << std::endl;
+    else
+        std::cerr << "attendance-service: data in PostgreSQL (files such as the outbox in " << cfg.dataDir << ")"
+                  << std::endl;
     if (cfg.smtpUrl.empty())
         std::cerr << "attendance-service: e-mail codes are written to " << cfg.dataDir << "/outbox" << std::endl;
     att::http::ServiceContext ctx{*store, cfg, now};

@@ -1,13 +1,17 @@
 #pragma once
 // Failed logins, counted per user and source address. Checking the lock and
-// counting the attempt are one step under one mutex, so parallel guesses can
-// never slip past the limit, and one address cannot lock a user out for
-// everyone else.
+// counting the attempt are one step in one write transaction of the store's
+// shared tables, so parallel guesses (on this instance or any other serving
+// the same store) can never slip past the limit, and one address cannot lock
+// a user out for everyone else.
 
+#include "service/store/LoginCounters.h"
+#include "service/store/Store.h"
+
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace att::http {
 
@@ -16,7 +20,8 @@ public:
     // attempts: failures in a row (per user and address) before the lock;
     // the address as a whole may fail addressFactor times as often (over all
     // user names) before it is locked for everyone it tries.
-    LoginThrottle(int attempts, int64_t lockSeconds, int addressFactor = 20);
+    LoginThrottle(std::shared_ptr<store::CompanyDb> shared, int attempts, int64_t lockSeconds,
+                  int addressFactor = 20);
 
     // Counts one attempt of user (of company db) from address. False when the
     // attempt is refused without looking at the password: the user or the
@@ -31,22 +36,9 @@ public:
     int count(const std::string& db, const std::string& user, const std::string& address);
 
 private:
-    struct Entry {
-        int attempts = 0;
-        int64_t lockedUntil = 0;
-        int64_t lastSeen = 0;
-    };
-    static std::string userKey(const std::string& db, const std::string& user, const std::string& address);
-    bool locked(Entry& e, int limit, int64_t now);
-    void purge(int64_t now);
-
-    std::mutex m_;
-    int attempts_;
-    int64_t lockSeconds_;
-    int addressFactor_;
-    std::unordered_map<std::string, Entry> users_;
-    std::unordered_map<std::string, Entry> addresses_;
-    unsigned admitted_ = 0;
+    std::shared_ptr<store::CompanyDb> db_;
+    store::logins::Limits limits_;
+    std::atomic<unsigned> admitted_{0};
 };
 
 } // namespace att::http

@@ -157,7 +157,7 @@ static Reply localDateTime()
 void registerSessionRoutes(Router& r)
 {
     ServiceContext* ctx = &r.context();
-    auto throttle = std::make_shared<LoginThrottle>(ctx->config.loginAttempts, ctx->config.loginLockSeconds);
+    auto throttle = std::make_shared<LoginThrottle>(ctx->store.shared(), ctx->config.loginAttempts, ctx->config.loginLockSeconds);
     dummyHash(); // made now, so the first unknown name is not slower than the rest
     r.get("getDomains.php", [ctx](const Request& q) { return getDomains(*ctx, q); });
     r.post("Login.php", [ctx, throttle](const Request& q) { return login(*ctx, *throttle, q); });

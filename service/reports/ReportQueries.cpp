@@ -1,9 +1,12 @@
+// The queries of the reports: one read transaction, a handful of statements.
 #include "service/reports/ReportQueries.h"
 
 #include "service/store/Schema.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 namespace att::reports {
@@ -170,24 +173,40 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     // makes the next one a repeat) and the day after (a night shift's leave).
     const std::string first = isoDate(from), last = isoDate(to);
     const std::string before = isoDate(from - 1), after = isoDate(to + 2);
-    // One seek per employee on the (employee, time) key: the rows come from
-    // the key alone, in order, and each page is read once.
-    for (ReportEmployee& e : out.employees) {
-        sql.each("SELECT at FROM movements WHERE emp_id = ? AND at >= ? AND at < ?", {e.id, before, after},
-                 [&](const Row& r) {
+    // One ordered query for the whole scope: the movements arrive employee by
+    // employee, each employee's in time order, so each is appended in place.
+    const std::string join = " FROM movements m JOIN employees e ON e.id = m.emp_id";
+    const std::string also = where.empty() ? " WHERE " : where + " AND ";
+    Values range = params;
+    range.emplace_back(before);
+    range.emplace_back(after);
+    ReportEmployee* current = nullptr;
+    int64_t currentId = -1;
+    sql.eachText("SELECT m.emp_id, m.at" + join + also + "m.at >= ? AND m.at < ? ORDER BY m.emp_id, m.at", range,
+                 [&](const std::string_view* c, size_t) {
+                     const int64_t id = std::strtoll(std::string(c[0]).c_str(), nullptr, 10);
+                     if (id != currentId) {
+                         currentId = id;
+                         auto it = byId.find(id);
+                         current = it == byId.end() ? nullptr : &out.employees[it->second];
+                     }
                      Seconds at = 0;
-                     if (parseDateTime(r.text(0), at))
-                         e.eval.movements.push_back(at);
+                     if (current && parseDateTime(c[1], at))
+                         current->eval.movements.push_back(at);
                  });
-        // The first day is the earlier of the record's creation and the
-        // first movement ever (one seek on the same key).
-        const auto firstMove = sql.scalar("SELECT min(at) FROM movements WHERE emp_id = ?", {e.id});
-        Seconds at = 0;
-        if (firstMove && parseDateTime(firstMove->text(), at)) {
-            const bool known = e.eval.firstDay != Employee{}.firstDay;
-            e.eval.firstDay = known ? std::min(e.eval.firstDay, at / kDay) : at / kDay;
-        }
-    }
+    // The first day is the earlier of the record's creation and the first
+    // movement ever: only movements before the creation day can move it (one
+    // seek per employee inside the database, on the (employee, time) key).
+    sql.each("SELECT m.emp_id, min(m.at)" + join + also + "(e.created_on = '' OR m.at < e.created_on) GROUP BY m.emp_id",
+             params, [&](const Row& r) {
+                 auto it = byId.find(r.integer(0));
+                 Seconds at = 0;
+                 if (it == byId.end() || !parseDateTime(r.text(1), at))
+                     return;
+                 ReportEmployee& e = out.employees[it->second];
+                 const bool known = e.eval.firstDay != Employee{}.firstDay;
+                 e.eval.firstDay = known ? std::min(e.eval.firstDay, at / kDay) : at / kDay;
+             });
     for (ReportEmployee& e : out.employees)
         normaliseMovements(e.eval.movements);
 

@@ -70,15 +70,17 @@ void recordLoginSuccess(Sql& sql, int64_t userId)
 std::string createSession(Sql& sql, int64_t userId, const std::string& dev, int64_t now, int64_t timeout)
 {
     const std::string token = newToken();
-    sql.exec("INSERT INTO sessions(token_hash, user_id, dev, created_at, expires_at) VALUES(?, ?, ?, ?, ?)",
+    // seq orders the sessions of one second (writes of a company are serialised).
+    sql.exec("INSERT INTO sessions(token_hash, user_id, dev, created_at, expires_at, seq) "
+             "VALUES(?, ?, ?, ?, ?, (SELECT COALESCE(max(seq), 0) + 1 FROM sessions))",
              {tokenHash(token), userId, dev, now, now + timeout});
     return token;
 }
 
 void limitSessions(Sql& sql, int64_t userId, int keep)
 {
-    sql.exec("DELETE FROM sessions WHERE user_id = ? AND rowid NOT IN (SELECT rowid FROM sessions WHERE user_id = ? "
-             "ORDER BY created_at DESC, rowid DESC LIMIT ?)",
+    sql.exec("DELETE FROM sessions WHERE user_id = ? AND token_hash NOT IN (SELECT token_hash FROM sessions "
+             "WHERE user_id = ? ORDER BY created_at DESC, seq DESC LIMIT ?)",
              {userId, userId, std::max(1, keep)});
 }
 

@@ -20,6 +20,17 @@ CREATE UNIQUE INDEX companies_domain ON companies(lower(domain));
 CREATE INDEX companies_email ON companies(lower(email));
 CREATE INDEX companies_mobile ON companies(mobile);
 )sql",
+        // Version 2: failed-login counters and locks, shared by everything
+        // that serves the store (see LoginCounters.h).
+        R"sql(
+CREATE TABLE login_counters(
+  key TEXT PRIMARY KEY,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  locked_until INTEGER NOT NULL DEFAULT 0,
+  last_seen INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX login_counters_seen ON login_counters(last_seen);
+)sql",
     };
     return m;
 }
@@ -246,7 +257,55 @@ CREATE TABLE IF NOT EXISTS company_logo(
 );
 )sql";
         // Version 7: attendance terminals (service/store/Terminals.cpp).
-        return std::vector<std::string>{v1, v2, v3, v4, v5, v6, terminalsSchemaStep()};
+        // Version 8: sessions carry their order of creation (the same on every
+        // backend), and the records that name an employee by identifier refer
+        // to it with a foreign key (SQLite adds one only by building the table
+        // again; rows of employees that no longer exist could not be reached
+        // and are not carried over).
+        const std::string v8 = R"sql(
+ALTER TABLE sessions ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET seq = rowid;
+CREATE TABLE movements_v8(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  emp_id INTEGER NOT NULL REFERENCES employees(id),
+  fp_code TEXT NOT NULL DEFAULT '',
+  at TEXT NOT NULL,
+  source TEXT NOT NULL DEFAULT 'device' CHECK(source IN ('device','manual','import')),
+  created_at INTEGER NOT NULL DEFAULT 0,
+  entered_by INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(emp_id, at)
+);
+INSERT INTO movements_v8(id, emp_id, fp_code, at, source, created_at, entered_by)
+  SELECT id, emp_id, fp_code, at, source, created_at, entered_by FROM movements
+  WHERE emp_id IN (SELECT id FROM employees);
+DROP TABLE movements;
+ALTER TABLE movements_v8 RENAME TO movements;
+CREATE INDEX movements_at ON movements(at);
+CREATE TABLE emp_vacations_v8(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  emp_name TEXT NOT NULL DEFAULT '',
+  emp_id INTEGER NOT NULL REFERENCES employees(id),
+  start_date TEXT NOT NULL,
+  days INTEGER NOT NULL,
+  type_name TEXT NOT NULL DEFAULT '',
+  description TEXT NOT NULL DEFAULT '',
+  type_id INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO emp_vacations_v8 SELECT * FROM emp_vacations WHERE emp_id IN (SELECT id FROM employees);
+DROP TABLE emp_vacations;
+ALTER TABLE emp_vacations_v8 RENAME TO emp_vacations;
+CREATE INDEX emp_vacations_emp ON emp_vacations(emp_id, start_date);
+CREATE TABLE employee_photos_v8(
+  emp_id INTEGER PRIMARY KEY REFERENCES employees(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  content_type TEXT NOT NULL,
+  data TEXT NOT NULL
+);
+INSERT INTO employee_photos_v8 SELECT * FROM employee_photos WHERE emp_id IN (SELECT id FROM employees);
+DROP TABLE employee_photos;
+ALTER TABLE employee_photos_v8 RENAME TO employee_photos;
+)sql";
+        return std::vector<std::string>{v1, v2, v3, v4, v5, v6, terminalsSchemaStep(), v8};
     }();
     return m;
 }

@@ -9,7 +9,7 @@
 //         mobile, status [0 active, 1 inactive/banned], emp_id [0 none],
 //         failed_logins, locked_until [unix s], created_at)
 //   sessions(token_hash TEXT PK [BLAKE2b hex of the token], user_id, dev,
-//         created_at, expires_at [unix s])
+//         created_at, expires_at [unix s], seq [order of creation; version 8])
 //   branches(id, name_ar, name_en, p03, p04, p05)
 //   jobs(id, name_ar, name_en)     sections(id, name_ar, name_en)
 //   vacation_names(id, name_ar, name_en)
@@ -50,6 +50,20 @@
 //         added_at, last_seen [unix s], last_address, attlog_stamp [Stamp of
 //         its last accepted post], stored, reported [punches stored, lines
 //         not stored], last_report)  -- version 7, service/store/Terminals.h
+
+// The catalog (catalog.db; schema att_catalog on PostgreSQL):
+//   companies(id, domain [unique without ASCII case], db_name, state, email,
+//         mobile, created_at)
+//   login_counters(key ["u\n<db>\n<user>\n<address>" | "a\n<address>"],
+//         attempts, locked_until, last_seen [unix s])             -- version 2
+//
+// Foreign keys (version 8 here; from the start on PostgreSQL): movements,
+// emp_vacations and employee_photos (cascading) to employees; sessions and
+// account_codes (cascading) to users; work_group_days (cascading) to
+// work_groups. Columns where 0 means "none" (work_group_id, job_id,
+// branch_id, section_id, users.emp_id, the entries' emp_id) have none.
+// PostgreSQL keeps the same tables per company schema (PgSchema.cpp, its own
+// versions).
 
 #include <string>
 #include <vector>

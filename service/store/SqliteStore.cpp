@@ -5,6 +5,7 @@
 // company are serialised by a mutex (SQLite allows one writer anyway), and
 // readers run beside them on snapshots thanks to WAL.
 
+#include "service/store/Catalog.h"
 #include "service/store/DataFolderLock.h"
 #include "service/store/Schema.h"
 #include "service/store/Store.h"
@@ -25,82 +26,6 @@
 #include <unordered_map>
 
 namespace att::store {
-
-int64_t Value::integer() const
-{
-    switch (kind_) {
-    case Kind::Integer: return i_;
-    case Kind::Real: return static_cast<int64_t>(d_);
-    case Kind::Text: return std::strtoll(s_.c_str(), nullptr, 10);
-    default: return 0;
-    }
-}
-
-double Value::real() const
-{
-    switch (kind_) {
-    case Kind::Integer: return static_cast<double>(i_);
-    case Kind::Real: return d_;
-    case Kind::Text: return std::strtod(s_.c_str(), nullptr);
-    default: return 0;
-    }
-}
-
-std::string Value::text() const
-{
-    switch (kind_) {
-    case Kind::Integer: return std::to_string(i_);
-    case Kind::Real: {
-        char b[64];
-        snprintf(b, sizeof b, "%.15g", d_);
-        return b;
-    }
-    case Kind::Text: return s_;
-    default: return {};
-    }
-}
-
-void Sql::eachText(const std::string& sql, const Values& params, const TextRow& fn)
-{
-    std::vector<std::string> texts;
-    std::vector<std::string_view> views;
-    each(sql, params, [&](const Row& r) {
-        texts.resize(r.size());
-        views.resize(r.size());
-        for (size_t i = 0; i < r.size(); ++i) {
-            texts[i] = r.text(i);
-            views[i] = texts[i];
-        }
-        fn(views.data(), views.size());
-    });
-}
-
-std::optional<Value> Sql::scalar(const std::string& sql, const Values& params)
-{
-    std::optional<Value> out;
-    each(sql, params, [&](const Row& r) {
-        if (!out && r.size() > 0)
-            out = r[0];
-    });
-    return out;
-}
-
-std::string companyStateName(CompanyState s)
-{
-    switch (s) {
-    case CompanyState::Verified: return "verified";
-    case CompanyState::Unverified: return "unverified";
-    case CompanyState::Suspended: return "suspended";
-    }
-    return "unverified";
-}
-
-static CompanyState stateFromName(const std::string& s)
-{
-    if (s == "verified") return CompanyState::Verified;
-    if (s == "suspended") return CompanyState::Suspended;
-    return CompanyState::Unverified;
-}
 
 namespace {
 
@@ -248,23 +173,18 @@ public:
     void migrate(const std::vector<std::string>& migrations)
     {
         for (;;) {
-            execScript("BEGIN IMMEDIATE");
-            try {
-                const int v = userVersion();
-                if (v >= static_cast<int>(migrations.size())) {
-                    execScript("COMMIT");
-                    if (v > static_cast<int>(migrations.size()))
-                        throw StoreError("database is newer than this service (schema version " +
-                                         std::to_string(v) + ")");
-                    return;
-                }
-                execScript(migrations[v]);
-                execScript("PRAGMA user_version=" + std::to_string(v + 1));
-                execScript("COMMIT");
-            } catch (...) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
+            Transaction<Connection> tx(*this, true);
+            const int v = userVersion();
+            if (v >= static_cast<int>(migrations.size())) {
+                tx.commit();
+                if (v > static_cast<int>(migrations.size()))
+                    throw StoreError("database is newer than this service (schema version " +
+                                     std::to_string(v) + ")");
+                return;
             }
+            execScript(migrations[v]);
+            execScript("PRAGMA user_version=" + std::to_string(v + 1));
+            tx.commit();
         }
     }
 
@@ -347,16 +267,16 @@ public:
         if (write)
             wl.lock();
         auto c = take();
-        c->begin(write);
-        try {
-            fn(*c);
-            c->commit();
-        } catch (...) {
-            c->rollback();
-            give(std::move(c));
-            throw;
-        }
-        give(std::move(c));
+        // Declared first, so the transaction has ended (committed or rolled
+        // back) before the connection goes back to the pool.
+        struct GiveBack {
+            Pool& pool;
+            std::unique_ptr<Connection>& conn;
+            ~GiveBack() { pool.give(std::move(conn)); }
+        } back{*this, c};
+        Transaction<Connection> tx(*c, write);
+        fn(*c);
+        tx.commit();
     }
 
     const std::string& path() const { return path_; }
@@ -370,10 +290,12 @@ private:
 
 class SqliteCompanyDb : public CompanyDb {
 public:
-    SqliteCompanyDb(std::string name, const std::string& path) : name_(std::move(name)), pool_(path)
+    SqliteCompanyDb(std::string name, const std::string& path,
+                    const std::vector<std::string>& migrations = companyMigrations())
+        : name_(std::move(name)), pool_(path)
     {
         auto c = pool_.take();
-        c->migrate(companyMigrations());
+        c->migrate(migrations);
         pool_.give(std::move(c));
     }
     const std::string& dbName() const override { return name_; }
@@ -405,14 +327,6 @@ bool makeDirs(const std::string& p)
     return true;
 }
 
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 class SqliteStore : public Store {
 public:
     explicit SqliteStore(const std::string& dir) : dir_(dir)
@@ -423,8 +337,7 @@ public:
         lock_ = DataFolderLock::tryTake(dir_, DataFolderLock::Mode::Shared);
         if (!lock_)
             throw StoreError("the data folder is being restored");
-        catalog_ = std::make_unique<Connection>(dir_ + "/catalog.db");
-        catalog_->migrate(catalogMigrations());
+        catalog_ = std::make_shared<SqliteCompanyDb>("catalog", dir_ + "/catalog.db", catalogMigrations());
         // Bring every known company to the current schema at start.
         for (const auto& c : companies())
             company(c.dbName);
@@ -434,10 +347,7 @@ public:
     {
         if (key.empty())
             return std::nullopt;
-        return one("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies "
-                   "WHERE lower(domain) = ? OR (email <> '' AND lower(email) = ?) OR (mobile <> '' AND mobile = ?) "
-                   "ORDER BY (lower(domain) = ?) DESC, id LIMIT 1",
-                   {lowerAscii(key), lowerAscii(key), key, lowerAscii(key)});
+        return catalog_->read([&](Sql& sql) { return catalog::findCompany(sql, key); });
     }
 
     std::optional<Company> companyByDbName(const std::string& dbName) override
@@ -448,7 +358,7 @@ public:
             if (it != byDb_.end())
                 return it->second;
         }
-        auto c = one("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies WHERE db_name = ?", {dbName});
+        auto c = catalog_->read([&](Sql& sql) { return catalog::companyByDbName(sql, dbName); });
         if (c) {
             std::lock_guard<std::mutex> g(m_);
             byDb_[dbName] = *c;
@@ -458,72 +368,31 @@ public:
 
     std::vector<Company> companies() override
     {
-        std::lock_guard<std::mutex> g(catalogMutex_);
-        std::vector<Company> out;
-        for (const auto& r : catalog_->query("SELECT id, domain, db_name, state, email, mobile, created_at FROM companies ORDER BY id", {}))
-            out.push_back(toCompany(r));
-        return out;
+        return catalog_->read([&](Sql& sql) { return catalog::companies(sql); });
     }
 
     Company createCompany(const std::string& domain, CompanyState state, const std::string& email,
                           const std::string& mobile) override
     {
-        std::string dbName;
-        {
-            std::lock_guard<std::mutex> g(catalogMutex_);
-            catalog_->begin(true);
-            try {
-                if (catalog_->scalar("SELECT 1 FROM companies WHERE lower(domain) = ?", {lowerAscii(domain)}))
-                    throw StoreError("domain exists");
-                const int64_t id = catalog_->query(
-                    "INSERT INTO companies(domain, db_name, state, email, mobile, created_at) "
-                    "VALUES(?, 'new:' || hex(randomblob(8)), ?, ?, ?, ?) RETURNING id",
-                    {domain, companyStateName(state), email, mobile, nowSeconds()}).at(0).integer(0);
-                char b[32];
-                snprintf(b, sizeof b, "att_%04lld", static_cast<long long>(id));
-                dbName = b;
-                catalog_->exec("UPDATE companies SET db_name = ? WHERE id = ?", {dbName, id});
-                // The company's file exists, with its schema, before the catalog names it.
-                SqliteCompanyDb probe(dbName, dir_ + "/companies/" + dbName + ".db");
-                catalog_->commit();
-            } catch (...) {
-                catalog_->rollback();
-                throw;
-            }
-        }
+        const std::string dbName = catalog_->write([&](Sql& sql) {
+            const std::string name = catalog::addCompany(sql, domain, state, email, mobile, nowSeconds());
+            // The company's file exists, with its schema, before the catalog names it.
+            SqliteCompanyDb probe(name, dir_ + "/companies/" + name + ".db");
+            return name;
+        });
         return *companyByDbName(dbName);
     }
 
     void setCompanyState(const std::string& dbName, CompanyState state) override
     {
-        {
-            std::lock_guard<std::mutex> g(catalogMutex_);
-            catalog_->begin(true);
-            try {
-                catalog_->exec("UPDATE companies SET state = ? WHERE db_name = ?", {companyStateName(state), dbName});
-                catalog_->commit();
-            } catch (...) {
-                catalog_->rollback();
-                throw;
-            }
-        }
+        catalog_->write([&](Sql& sql) { catalog::setCompanyState(sql, dbName, state); });
         std::lock_guard<std::mutex> g(m_);
         byDb_.erase(dbName);
     }
 
     void removeCompany(const std::string& dbName) override
     {
-        {
-            std::lock_guard<std::mutex> g(catalogMutex_);
-            catalog_->begin(true);
-            try {
-                catalog_->exec("DELETE FROM companies WHERE db_name = ?", {dbName});
-                catalog_->commit();
-            } catch (...) {
-                catalog_->rollback();
-                throw;
-            }
-        }
+        catalog_->write([&](Sql& sql) { catalog::removeCompany(sql, dbName); });
         {
             std::lock_guard<std::mutex> g(m_);
             byDb_.erase(dbName);
@@ -562,40 +431,19 @@ public:
     bool answers() override
     {
         try {
-            std::lock_guard<std::mutex> g(catalogMutex_);
-            return catalog_->scalar("SELECT count(*) FROM companies").has_value();
+            return catalog_->read([](Sql& sql) { return sql.scalar("SELECT count(*) FROM companies").has_value(); });
         } catch (const std::exception&) {
             return false;
         }
     }
 
+    std::shared_ptr<CompanyDb> shared() override { return catalog_; }
+    std::string backend() const override { return "sqlite"; }
+
 private:
-    static Company toCompany(const Row& r)
-    {
-        Company c;
-        c.id = r.integer(0);
-        c.domain = r.text(1);
-        c.dbName = r.text(2);
-        c.state = stateFromName(r.text(3));
-        c.email = r.text(4);
-        c.mobile = r.text(5);
-        c.createdAt = r.integer(6);
-        return c;
-    }
-
-    std::optional<Company> one(const std::string& sql, const Values& params)
-    {
-        std::lock_guard<std::mutex> g(catalogMutex_);
-        auto rows = catalog_->query(sql, params);
-        if (rows.empty())
-            return std::nullopt;
-        return toCompany(rows.front());
-    }
-
     std::string dir_;
     std::unique_ptr<DataFolderLock> lock_;
-    std::mutex catalogMutex_;
-    std::unique_ptr<Connection> catalog_;
+    std::shared_ptr<SqliteCompanyDb> catalog_;
     std::mutex m_;          // guards byDb_ and open_
     std::mutex openMutex_;  // one company file opened at a time
     std::map<std::string, Company> byDb_;
@@ -620,6 +468,11 @@ int companySchemaVersion() { return static_cast<int>(companyMigrations().size())
 std::unique_ptr<Store> openSqliteStore(const std::string& dataDir)
 {
     return std::make_unique<SqliteStore>(dataDir);
+}
+
+bool isPostgresUrl(const std::string& spec)
+{
+    return spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0;
 }
 
 } // namespace att::store

@@ -94,6 +94,8 @@ public:
     void removeCompany(const std::string&) override {}
     std::shared_ptr<att::store::CompanyDb> company(const std::string&) override { return nullptr; }
     bool answers() override { return false; }
+    std::shared_ptr<att::store::CompanyDb> shared() override { return nullptr; }
+    std::string backend() const override { return "silent"; }
 };
 
 } // namespace

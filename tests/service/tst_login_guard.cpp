@@ -101,7 +101,9 @@ private slots:
     // the allowed number get through, and every one is counted.
     void throttleCountsParallelAttempts()
     {
-        att::http::LoginThrottle t(5, 60);
+        QTemporaryDir dir;
+        auto store = att::store::openSqliteStore(dir.path().toStdString());
+        att::http::LoginThrottle t(store->shared(), 5, 60);
         std::atomic<int> admitted{0};
         std::vector<std::thread> pool;
         for (int i = 0; i < 40; ++i)
@@ -125,7 +127,9 @@ private slots:
     // One address guessing over many user names is locked as a whole, others are not.
     void throttleLocksAnAddressTryingManyNames()
     {
-        att::http::LoginThrottle t(2, 60, 3); // 2 per user, 6 per address
+        QTemporaryDir dir;
+        auto store = att::store::openSqliteStore(dir.path().toStdString());
+        att::http::LoginThrottle t(store->shared(), 2, 60, 3); // 2 per user, 6 per address
         for (int i = 0; i < 6; ++i) {
             const std::string user = "user" + std::to_string(i);
             QVERIFY(t.admit("db", user, "10.0.0.9", 1000));

@@ -1,0 +1,93 @@
+#pragma once
+// A fresh database on the throwaway PostgreSQL cluster that scripts/test.sh
+// starts (its URL in ATT_TEST_PG_URL), for one test; dropped again at the end.
+//
+//   PgTestDb pg;
+//   QVERIFY2(pg.create(), qPrintable(pg.error()));   // fails, never skips, without a server
+//   auto store = att::store::openPostgresStore(pg.url().toStdString());
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QString>
+
+class PgTestDb {
+public:
+    PgTestDb() = default;
+    ~PgTestDb() { drop(); }
+    PgTestDb(const PgTestDb&) = delete;
+    PgTestDb& operator=(const PgTestDb&) = delete;
+
+    // The cluster's URL (its maintenance database "postgres").
+    static QString clusterUrl() { return QString::fromLocal8Bit(qgetenv("ATT_TEST_PG_URL")); }
+
+    bool create()
+    {
+        const QString base = clusterUrl();
+        if (base.isEmpty()) {
+            error_ = "ATT_TEST_PG_URL is not set: run the tests through scripts/test.sh, which starts a "
+                     "throwaway PostgreSQL cluster (or start one with scripts/pg-test-cluster.sh start DIR "
+                     "and export the URL it prints)";
+            return false;
+        }
+        QString app;
+        for (QChar ch : QCoreApplication::applicationName().toLower())
+            if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_')
+                app += ch;
+        name_ = QString("t_%1_%2_%3")
+                    .arg(app.right(24))
+                    .arg(QDateTime::currentMSecsSinceEpoch())
+                    .arg(QRandomGenerator::global()->bounded(1000000));
+        name_ = name_.left(60);
+        if (!run(base, "CREATE DATABASE \"" + name_ + "\""))
+            return false;
+        url_ = withDatabase(base, name_);
+        return true;
+    }
+
+    QString url() const { return url_; }
+    QString name() const { return name_; }
+    QString error() const { return error_; }
+
+    // Runs one statement on this database (for checks a test makes behind the service).
+    bool exec(const QString& sql) { return run(url_, sql); }
+
+    static QString withDatabase(const QString& base, const QString& db)
+    {
+        const int scheme = base.indexOf("://");
+        const int slash = base.indexOf('/', scheme + 3);
+        const int query = base.indexOf('?', slash);
+        return base.left(slash + 1) + db + (query < 0 ? QString() : base.mid(query));
+    }
+
+private:
+    bool run(const QString& url, const QString& sql)
+    {
+        PGconn* c = PQconnectdb(url.toUtf8().constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            error_ = "cannot reach the test PostgreSQL server at " + url + ": " + QString::fromUtf8(PQerrorMessage(c));
+            PQfinish(c);
+            return false;
+        }
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            error_ = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        PQfinish(c);
+        return ok;
+    }
+
+    void drop()
+    {
+        if (url_.isEmpty())
+            return;
+        run(clusterUrl(), "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)");
+        url_.clear();
+    }
+
+    QString name_, url_, error_;
+};
