@@ -6,9 +6,8 @@
 //   QVERIFY2(pg.create(), qPrintable(pg.error()));   // fails, never skips, without a server
 //   auto store = att::store::openPostgresStore(pg.url().toStdString());
 
-#include <libpq-fe.h>
-
 #include <QByteArray>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -64,21 +63,22 @@ public:
     }
 
 private:
+    // One statement through psql (the client of the postgresql package), so
+    // that tests need no database library of their own.
     bool run(const QString& url, const QString& sql)
     {
-        PGconn* c = PQconnectdb(url.toUtf8().constData());
-        if (PQstatus(c) != CONNECTION_OK) {
-            error_ = "cannot reach the test PostgreSQL server at " + url + ": " + QString::fromUtf8(PQerrorMessage(c));
-            PQfinish(c);
+        QProcess p;
+        p.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url, "-c", sql});
+        if (!p.waitForStarted(10000)) {
+            error_ = "cannot run psql (Debian package postgresql-client)";
             return false;
         }
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            error_ = QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        PQfinish(c);
-        return ok;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            error_ = "the test PostgreSQL server at " + url + " refused \"" + sql +
+                     "\": " + QString::fromLocal8Bit(p.readAllStandardError());
+            return false;
+        }
+        return true;
     }
 
     void drop()

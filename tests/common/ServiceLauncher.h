@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "tests/common/PgTestDb.h"
+
 #include <memory>
 
 #include <csignal>
@@ -77,6 +79,19 @@ public:
         if (!opts_.demoPassword.isEmpty())
             args << "--demo-password" << opts_.demoPassword;
         args << opts_.extraArgs;
+        // ATT_TEST_STORE=postgresql runs the service on a fresh database of
+        // the test cluster instead of SQLite files (kept across restarts).
+        if (qEnvironmentVariable("ATT_TEST_STORE") == "postgresql" && !opts_.extraArgs.contains("--store")) {
+            if (!pg_) {
+                pg_ = std::make_unique<PgTestDb>();
+                if (!pg_->create()) {
+                    log_ += pg_->error() + "\n";
+                    pg_.reset();
+                    return false;
+                }
+            }
+            args << "--store" << pg_->url();
+        }
         proc_->setProgram(executable());
         proc_->setArguments(args);
         proc_->start();
@@ -257,6 +272,7 @@ private:
 
     Options opts_;
     std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<PgTestDb> pg_;
     QString dataDir_;
     int port_ = 0;
     QString scheme_ = "http";

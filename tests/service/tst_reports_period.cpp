@@ -229,6 +229,7 @@ void TestReportsPeriod::upgradeStampsExistingEmployees()
                 sql.exec("ALTER TABLE " + t + " DROP COLUMN emp_id");
             }
             sql.exec("ALTER TABLE movements DROP COLUMN entered_by");
+            sql.exec("ALTER TABLE sessions DROP COLUMN seq");
             sql.exec("INSERT INTO employees(emp_no, name_ar) VALUES('1', 'x')");
             // Version 3 brought the creation day; later versions run again over what they made.
             sql.exec("PRAGMA user_version = 2");
