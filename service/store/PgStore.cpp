@@ -347,10 +347,30 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
 };
 
+// Makes the company's role when missing (a database restored from a dump
+// into another database or server finds none) and gives it its schema, and
+// only that. Every statement is safe to run again.
+std::string tenantRoleSql(const std::string& schemaName, const std::string& roleName)
+{
+    const std::string schema = quoteIdent(schemaName), role = quoteIdent(roleName);
+    std::string literal;   // the role's name as a text literal
+    for (char ch : roleName)
+        literal += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + literal + "') THEN "
+           "CREATE ROLE " + role + " NOLOGIN; END IF; END $$;"
+           "GRANT " + role + " TO CURRENT_USER;"
+           "GRANT USAGE ON SCHEMA " + schema + " TO " + role + ";"
+           "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " + role + ";"
+           "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + role + ";"
+           "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " +
+           role + ";"
+           "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " + role + ";";
+}
+
 // Brings one schema to the last of its migrations; the version is kept in the
 // schema itself. Two instances starting at once wait for each other.
 void migrateSchema(PgConnection& c, const std::string& schema, const std::vector<std::string>& migrations,
-                   int64_t lockKey)
+                   int64_t lockKey, const std::string& role = {})
 {
     c.setPrefix("SELECT pg_advisory_xact_lock(" + std::to_string(kLockSpace) + ", " + std::to_string(lockKey) +
                 "); CREATE SCHEMA IF NOT EXISTS " + quoteIdent(schema) + "; SET LOCAL search_path TO " +
@@ -365,6 +385,8 @@ void migrateSchema(PgConnection& c, const std::string& schema, const std::vector
     for (; version < static_cast<int>(migrations.size()); ++version)
         c.run(migrations[static_cast<size_t>(version)]);
     c.exec("UPDATE schema_version SET version = ?", {static_cast<int64_t>(version)});
+    if (!role.empty())
+        c.run(tenantRoleSql(schema, role));
     tx.commit();
 }
 
@@ -411,7 +433,7 @@ public:
         }
         catalog_ = std::make_shared<PgCompanyDb>(pool_, kCatalogSchema, "", 0);
         for (const auto& co : companies())
-            migrateSchema(*c, co.dbName, pgCompanyMigrations(), co.id);
+            migrateSchema(*c, co.dbName, pgCompanyMigrations(), co.id, roleOf(co.dbName));
     }
 
     std::optional<Company> findCompany(const std::string& key) override
@@ -447,24 +469,13 @@ public:
                      std::to_string(kLockSpace) + ", 0);");
         Transaction<PgConnection> tx(*c, true);
         name = catalog::addCompany(*c, domain, state, email, mobile, nowSeconds());
-        const std::string schema = quoteIdent(name), role = quoteIdent(roleOf(name));
+        const std::string schema = quoteIdent(name);
         c->run("CREATE SCHEMA " + schema + "; SET LOCAL search_path TO " + schema +
                "; CREATE TABLE schema_version(version BIGINT NOT NULL); INSERT INTO schema_version VALUES(0);");
         const auto& m = pgCompanyMigrations();
         for (const auto& step : m)
             c->run(step);
-        c->run("UPDATE schema_version SET version = " + std::to_string(m.size()) + ";"
-               // A role left by an earlier database of the same name goes first.
-               "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + roleOf(name) + "') THEN "
-               "EXECUTE 'DROP OWNED BY " + role + "'; EXECUTE 'DROP ROLE " + role + "'; END IF; END $$;"
-               "CREATE ROLE " + role + " NOLOGIN; GRANT " + role + " TO CURRENT_USER;"
-               "GRANT USAGE ON SCHEMA " + schema + " TO " + role + ";"
-               "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " + role + ";"
-               "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + role + ";"
-               "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " +
-               role + ";"
-               "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " +
-               role + ";");
+        c->run("UPDATE schema_version SET version = " + std::to_string(m.size()) + ";" + tenantRoleSql(name, roleOf(name)));
         tx.commit();
         return *companyByDbName(name);
     }
@@ -495,8 +506,10 @@ public:
         catalog::removeCompany(*c, dbName);
         // dbName came from the catalog.
         const std::string role = quoteIdent(roleOf(dbName));
-        c->run("DROP SCHEMA IF EXISTS " + quoteIdent(dbName) + " CASCADE; DROP OWNED BY " + role + "; DROP ROLE " +
-               role + ";");
+        // The role goes too, unless something elsewhere on the server (a
+        // restored copy of this database) still names it.
+        c->run("DROP SCHEMA IF EXISTS " + quoteIdent(dbName) + " CASCADE; DROP OWNED BY " + role + ";"
+               "DO $$ BEGIN EXECUTE 'DROP ROLE " + role + "'; EXCEPTION WHEN dependent_objects_still_exist THEN NULL; END $$;");
         tx.commit();
     }
 
@@ -519,7 +532,7 @@ public:
                 std::unique_ptr<PgConnection>& conn;
                 ~GiveBack() { pool.give(std::move(conn)); }
             } back{pool_, c};
-            migrateSchema(*c, co->dbName, pgCompanyMigrations(), co->id);
+            migrateSchema(*c, co->dbName, pgCompanyMigrations(), co->id, roleOf(co->dbName));
         }
         auto db = std::make_shared<PgCompanyDb>(pool_, co->dbName, roleOf(co->dbName), co->id);
         std::lock_guard<std::mutex> g(m_);
