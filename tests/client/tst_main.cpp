@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -157,6 +158,12 @@ private slots:
         const QRect text = notice->contentsRect();
         QVERIFY(notice->mapTo(m(), text.topLeft()).x() >= 6);
         QVERIFY(m()->width() - notice->mapTo(m(), text.topRight()).x() - 1 >= 6);
+        // With ATT_SCREENS_DIR set, the window is written there for a person to look at.
+        const QString dir = qEnvironmentVariable("ATT_SCREENS_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(m()->grab().save(dir + (arabic ? "/TMain-ar.png" : "/TMain-en.png")));
+        }
     }
 
     void menuStructure_data()
