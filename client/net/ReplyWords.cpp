@@ -20,6 +20,12 @@ const Word kWords[] = {
     {"error_date", "التاريخ غير صحيح", "The date is not valid"},
     {"error_employee", "الموظف غير موجود", "The employee is not known"},
     {"error_mail", "تعذر إرسال الرسالة", "The message could not be sent"},
+    {"error_data", "بعض البيانات المرسلة ناقصة أو غير صحيحة", "Some of the data sent are missing or not valid"},
+    {"error_action", "العملية المطلوبة غير معروفة لدى الخدمة", "The service does not know the requested operation"},
+    {"error_exists", "القيمة مسجلة مسبقاً", "This value is already registered"},
+    {"error_server", "تعذر على الخدمة حفظ البيانات ولم يتغير شيء، يرجى المحاولة مرة أخرى",
+     "The service could not store the data and nothing was changed; please try again"},
+    {"error_endpoint", "هذه العملية غير متاحة لدى الخدمة", "The service does not offer this operation"},
 };
 } // namespace
 

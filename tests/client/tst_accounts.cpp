@@ -208,7 +208,8 @@ private slots:
         QTest::newRow("error_mail ar") << QByteArray("error_mail") << true
                                        << "تعذر إرسال رمز التحقق، يرجى المحاولة لاحقاً" << "PnlReg2";
         QTest::newRow("error_server") << QByteArray("error_server") << false
-                                      << "The service rejected the data (error_server)" << "PnlReg2";
+                                      << "The service could not store the data and nothing was changed; please try again"
+                                      << "PnlReg2";
         QTest::newRow("account") << QByteArray("17") << false << "" << "PnlOTP";
     }
     void registrationReplies()
@@ -527,7 +528,7 @@ private slots:
         QTest::newRow("SETPASS not_found") << "setpassword.php" << QByteArray(R"({"P00":"not_found"})")
                                            << "We could not find the email" << "PnlChange";
         QTest::newRow("SETPASS error_data") << "setpassword.php" << QByteArray(R"({"P00":"error_data"})")
-                                            << "The service rejected the data (error_data)" << "PnlChange";
+                                            << "Some of the data sent are missing or not valid" << "PnlChange";
     }
     void resetReplies()
     {

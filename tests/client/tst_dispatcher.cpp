@@ -3,11 +3,14 @@
 #include "support/ClientEnv.h"
 
 #include "client/app/TMain.h"
+#include "client/net/ReplyWords.h"
 #include "client/session/RecordReplies.h"
 #include "client/session/TLoginDB.h"
 #include "client/session/TLoginUS.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -194,8 +197,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("id en") << "17" << false << true << "Data is saved";
         QTest::newRow("id ar") << "17" << true << true << QStringLiteral("تم حفظ البيانات");
-        QTest::newRow("refused en") << "error_data" << false << false << "The service rejected the data (error_data)";
-        QTest::newRow("refused ar") << "error_data" << true << false << QStringLiteral("رفضت الخدمة البيانات (error_data)");
+        QTest::newRow("refused en") << "error_data" << false << false << "Some of the data sent are missing or not valid";
+        QTest::newRow("refused ar") << "error_data" << true << false << QStringLiteral("بعض البيانات المرسلة ناقصة أو غير صحيحة");
+        QTest::newRow("unknown word") << "error_other" << false << false << "The service rejected the data (error_other)";
         QTest::newRow("html page") << "<br><b>Warning</b>: x" << false << false << "Something went wrong";
         QTest::newRow("empty") << "" << false << false << "Something went wrong";
     }
@@ -304,6 +308,27 @@ private slots:
         QCOMPARE(win->lv1->topLevelItemCount(), 2);
         // The session record survives until the next login.
         QCOMPARE(db()->URICheck, QStringLiteral("?db=d&user=u&papi=p&dev=comp"));
+    }
+
+    // Every refusal word the service's routes can answer has a message of its own in both
+    // languages (the login window says its own words, error_login and error_bands).
+    void everyServiceWordHasItsOwnMessage()
+    {
+        QFile api(QStringLiteral(ATT_SOURCE_DIR "/service/http/Api.h"));
+        QVERIFY(api.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QRegularExpression declared(QStringLiteral("std::string \\w+ = \"(error_\\w+)\""));
+        QStringList words;
+        for (auto m = declared.globalMatch(QString::fromUtf8(api.readAll())); m.hasNext();)
+            words << m.next().captured(1);
+        QVERIFY(words.contains(QStringLiteral("error_server")));
+        words.removeAll(QStringLiteral("error_login"));
+        words.removeAll(QStringLiteral("error_bands"));
+        for (const QString& w : words) {
+            for (bool arabic : {true, false}) {
+                Language::setArabic(arabic);
+                QVERIFY2(!ReplyWords::message(w).contains(w), qPrintable(w));
+            }
+        }
     }
 };
 

@@ -402,7 +402,9 @@ private slots:
                                   << "الفرع او القسم او مجموعة العمل المختارة غير موجودة، يرجى الاختيار مرة اخرى";
         QTest::newRow("employee en") << "error_employee" << false << "The chosen employee does not exist";
         QTest::newRow("employee ar") << "error_employee" << true << "الموظف المختار غير موجود";
-        QTest::newRow("other en") << "error_server" << false << "The service rejected the data (error_server)";
+        QTest::newRow("storage en") << "error_server" << false
+                                    << "The service could not store the data and nothing was changed; please try again";
+        QTest::newRow("unknown en") << "error_other" << false << "The service rejected the data (error_other)";
     }
     void reportWordsHaveTheirOwnMessages()
     {
