@@ -41,7 +41,7 @@ std::string flagSql(const char* column)
 // An identifier column whose 0 means "none": sent as an empty text.
 std::string choiceSql(const char* column)
 {
-    return std::string("CASE WHEN ") + column + " = 0 THEN '' ELSE " + column + " END";
+    return std::string("CASE WHEN ") + column + " = 0 THEN '' ELSE CAST(" + column + " AS TEXT) END";
 }
 
 Reply list(const Session& s)
