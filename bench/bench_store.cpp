@@ -279,6 +279,12 @@ int main(int argc, char** argv)
         auto st = store::openPostgresStore(pg.url().toStdString());
         std::printf("PostgreSQL:\n");
         makeData(*st, employees);
+        // What autovacuum does soon after a bulk import: statistics for the
+        // planner and the visibility map for index-only scans.
+        if (!pg.exec("VACUUM ANALYZE")) {
+            std::fprintf(stderr, "%s\n", qPrintable(pg.error()));
+            return 1;
+        }
         if (!measure("postgresql", *st, {"--store", pg.url()}, runs, post))
             return 1;
     }

@@ -35,7 +35,7 @@ namespace {
 void usage(std::ostream& out)
 {
     out << "Usage: attendance-service [options]\n"
-           "       attendance-service import-movements --company DOMAIN FILE [--data DIR]\n"
+           "       attendance-service import-movements --company DOMAIN FILE [--data DIR | --store URL]\n"
            "       attendance-service backup --to FILE [--data DIR]\n"
            "       attendance-service restore --from FILE [--data DIR] [--force]\n"
            "       attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [--data DIR]\n"

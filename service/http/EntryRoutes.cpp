@@ -6,10 +6,13 @@
 
 #include "service/http/Fields.h"
 #include "service/http/Routes.h"
+#include "service/store/Entries.h"
 
 namespace att::http {
 
 namespace {
+
+namespace entries = store::entries;
 
 struct EntryKind {
     std::string entity;   // as in the paths: "get" + entity + ".php"
@@ -34,26 +37,14 @@ constexpr size_t kVacationDescChars = 50;
 constexpr size_t kNumberChars = 20;
 constexpr int64_t kMaxVacationDays = 366;
 
-// A stored ISO date as the client shows it, "DD/MM/YYYY" (as in the reports).
-std::string shownDate(const std::string& column)
-{
-    return "substr(" + column + ", 9, 2) || '/' || substr(" + column + ", 6, 2) || '/' || substr(" + column + ", 1, 4)";
-}
-
 // The list: the employee's current number (the typed one when the employee
 // is gone), the name as sent.
 Reply listEntries(const EntryKind& k, const Session& s)
 {
-    const std::string value = k.money ? "t.amount" : "t.description";
-    return s.db->read([&](store::Sql& sql) {
-        return jsonRows(sql, "SELECT t.id, " + shownDate("t.entry_date") + ", COALESCE(e.emp_no, t.emp_no), t.emp_name, " + value +
-                                 " FROM " + k.table + " t LEFT JOIN employees e ON e.id = t.emp_id ORDER BY t.id");
-    });
+    return s.db->read([&](store::Sql& sql) { return jsonRows(sql, entries::listQuery(k.table, k.money)); });
 }
 
-struct Entry {
-    std::string date, number, name, value;
-};
+using Entry = entries::Entry;
 
 Entry readEntry(const EntryKind& k, Fields& f)
 {
@@ -65,33 +56,18 @@ Entry readEntry(const EntryKind& k, Fields& f)
     return e;
 }
 
-// The employee with that number (the first one when numbers repeat), or 0.
-int64_t employeeByNumber(store::Sql& sql, const std::string& number)
-{
-    if (number.empty())
-        return 0;
-    const auto id = sql.scalar("SELECT id FROM employees WHERE emp_no = ? ORDER BY id LIMIT 1", {number});
-    return id ? id->integer() : 0;
-}
-
-std::string valueColumn(const EntryKind& k) { return k.money ? "amount" : "description"; }
-
 Reply addEntry(const EntryKind& k, const Request& req, const Session& s)
 {
     Fields f(req);
     f.action("add");
-    const Entry e = readEntry(k, f);
+    Entry e = readEntry(k, f);
     if (!f.ok())
         return Reply::text(f.error());
     return Reply::text(s.db->write([&](store::Sql& sql) -> std::string {
-        const int64_t emp = employeeByNumber(sql, e.number);
-        if (!emp)
+        e.empId = entries::employeeByNumber(sql, e.number);
+        if (!e.empId)
             return word::errorEmployee;
-        return sql.query("INSERT INTO " + k.table + "(entry_date, emp_id, emp_no, emp_name, " + valueColumn(k) +
-                             ") VALUES(?, ?, ?, ?, ?) RETURNING id",
-                         {e.date, emp, e.number, e.name, e.value})
-            .at(0)
-            .text(0);
+        return std::to_string(entries::add(sql, k.table, k.money, e));
     }));
 }
 
@@ -100,18 +76,16 @@ Reply updateEntry(const EntryKind& k, const Request& req, const Session& s)
     Fields f(req);
     f.action("edit");
     const int64_t id = f.id("P00");
-    const Entry e = readEntry(k, f);
+    Entry e = readEntry(k, f);
     if (!f.ok())
         return Reply::text(f.error());
     return Reply::text(s.db->write([&](store::Sql& sql) -> std::string {
-        if (!sql.scalar("SELECT 1 FROM " + k.table + " WHERE id = ?", {id}))
+        if (!entries::exists(sql, k.table, id))
             return word::errorNotFound;
-        const int64_t emp = employeeByNumber(sql, e.number);
-        if (!emp)
+        e.empId = entries::employeeByNumber(sql, e.number);
+        if (!e.empId)
             return word::errorEmployee;
-        sql.exec("UPDATE " + k.table + " SET entry_date = ?, emp_id = ?, emp_no = ?, emp_name = ?, " +
-                     valueColumn(k) + " = ? WHERE id = ?",
-                 {e.date, emp, e.number, e.name, e.value, id});
+        entries::update(sql, k.table, k.money, id, e);
         return word::ok;
     }));
 }
@@ -122,7 +96,7 @@ Reply removeFrom(const std::string& table, const Request& req, const Session& s)
     const int64_t id = f.id("ids");
     if (!f.ok())
         return Reply::text(f.error());
-    const int64_t gone = s.db->write([&](store::Sql& sql) { return sql.exec("DELETE FROM " + table + " WHERE id = ?", {id}); });
+    const int64_t gone = s.db->write([&](store::Sql& sql) { return entries::remove(sql, table, id); });
     return Reply::text(gone ? word::ok : word::errorNotFound);
 }
 
@@ -130,16 +104,10 @@ Reply removeFrom(const std::string& table, const Request& req, const Session& s)
 // date, P04 days, P05 type name as sent, P06 description, P07 type id.
 Reply listVacations(const Session& s)
 {
-    return s.db->read([&](store::Sql& sql) {
-        return jsonRows(sql, "SELECT id, emp_name, emp_id, " + shownDate("start_date") +
-                                 ", days, type_name, description, type_id FROM emp_vacations ORDER BY id");
-    });
+    return s.db->read([&](store::Sql& sql) { return jsonRows(sql, entries::vacationListQuery()); });
 }
 
-struct VacationEntry {
-    std::string empName, start, typeName, description;
-    int64_t empId = 0, typeId = 0, days = 0;
-};
+using VacationEntry = entries::Vacation;
 
 VacationEntry readVacation(Fields& f)
 {
@@ -157,9 +125,9 @@ VacationEntry readVacation(Fields& f)
 // The employee and the type must exist; the word of the first that does not.
 std::string checkVacationRefs(store::Sql& sql, const VacationEntry& v)
 {
-    if (!v.empId || !sql.scalar("SELECT 1 FROM employees WHERE id = ?", {v.empId}))
+    if (!entries::employeeExists(sql, v.empId))
         return word::errorEmployee;
-    if (!v.typeId || !sql.scalar("SELECT 1 FROM vacation_names WHERE id = ?", {v.typeId}))
+    if (!entries::vacationNameExists(sql, v.typeId))
         return word::errorData;
     return {};
 }
@@ -175,11 +143,7 @@ Reply addVacation(const Request& req, const Session& s)
         const std::string bad = checkVacationRefs(sql, v);
         if (!bad.empty())
             return bad;
-        return sql.query("INSERT INTO emp_vacations(emp_name, emp_id, start_date, days, type_name, description, "
-                         "type_id) VALUES(?, ?, ?, ?, ?, ?, ?) RETURNING id",
-                         {v.empName, v.empId, v.start, v.days, v.typeName, v.description, v.typeId})
-            .at(0)
-            .text(0);
+        return std::to_string(entries::addVacation(sql, v));
     }));
 }
 
@@ -192,14 +156,12 @@ Reply updateVacation(const Request& req, const Session& s)
     if (!f.ok())
         return Reply::text(f.error());
     return Reply::text(s.db->write([&](store::Sql& sql) -> std::string {
-        if (!sql.scalar("SELECT 1 FROM emp_vacations WHERE id = ?", {id}))
+        if (!entries::exists(sql, "emp_vacations", id))
             return word::errorNotFound;
         const std::string bad = checkVacationRefs(sql, v);
         if (!bad.empty())
             return bad;
-        sql.exec("UPDATE emp_vacations SET emp_name = ?, emp_id = ?, start_date = ?, days = ?, type_name = ?, "
-                 "description = ?, type_id = ? WHERE id = ?",
-                 {v.empName, v.empId, v.start, v.days, v.typeName, v.description, v.typeId, id});
+        entries::updateVacation(sql, id, v);
         return word::ok;
     }));
 }

@@ -105,9 +105,9 @@ ImportResult importMovements(store::CompanyDb& db, std::istream& in, const std::
 int runImportMovements(int argc, char** argv)
 {
     using namespace att;
-    std::string domain, file, dataDir = store::defaultDataDir();
+    std::string domain, file, dataDir = store::defaultDataDir(), storeUrl;
     auto usage = [] {
-        std::cerr << "Usage: attendance-service import-movements --company DOMAIN FILE [--data DIR]\n"
+        std::cerr << "Usage: attendance-service import-movements --company DOMAIN FILE [--data DIR | --store URL]\n"
                      "FILE: one movement a line, \"device code,YYYY-MM-DD HH:MM:SS\" (\"-\" reads standard input)\n";
         return 2;
     };
@@ -115,6 +115,8 @@ int runImportMovements(int argc, char** argv)
         const std::string a = argv[i];
         if ((a == "--company" || a == "--data") && i + 1 < argc) {
             (a == "--company" ? domain : dataDir) = argv[++i];
+        } else if (a == "--store" && i + 1 < argc && store::isPostgresUrl(argv[i + 1])) {
+            storeUrl = argv[++i];
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -131,10 +133,11 @@ int runImportMovements(int argc, char** argv)
         return usage();
 
     try {
-        auto st = store::openSqliteStore(dataDir);
+        auto st = storeUrl.empty() ? store::openSqliteStore(dataDir) : store::openPostgresStore(storeUrl);
         auto company = st->findCompany(domain);
         if (!company) {
-            std::cerr << "import-movements: no company with the domain \"" << domain << "\" in " << dataDir << "\n";
+            std::cerr << "import-movements: no company with the domain \"" << domain << "\" in "
+                      << (storeUrl.empty() ? dataDir : std::string("the PostgreSQL store")) << "\n";
             return 2;
         }
         auto db = st->company(company->dbName);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 
@@ -173,18 +173,21 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
     // makes the next one a repeat) and the day after (a night shift's leave).
     const std::string first = isoDate(from), last = isoDate(to);
     const std::string before = isoDate(from - 1), after = isoDate(to + 2);
-    // One ordered query for the whole scope: the movements arrive employee by
-    // employee, each employee's in time order, so each is appended in place.
-    const std::string join = " FROM movements m JOIN employees e ON e.id = m.emp_id";
+    // One ordered query for the whole scope, on the time key: only the rows
+    // of the period are read, in time order, so each employee's movements are
+    // appended in order.
+    // The whole company needs no join: rows of unknown employees are passed over.
+    const std::string join = where.empty() ? " FROM movements m" : " FROM movements m JOIN employees e ON e.id = m.emp_id";
     const std::string also = where.empty() ? " WHERE " : where + " AND ";
     Values range = params;
     range.emplace_back(before);
     range.emplace_back(after);
     ReportEmployee* current = nullptr;
     int64_t currentId = -1;
-    sql.eachText("SELECT m.emp_id, m.at" + join + also + "m.at >= ? AND m.at < ? ORDER BY m.emp_id, m.at", range,
+    sql.eachText("SELECT m.emp_id, m.at" + join + also + "m.at >= ? AND m.at < ? ORDER BY m.at, m.emp_id", range,
                  [&](const std::string_view* c, size_t) {
-                     const int64_t id = std::strtoll(std::string(c[0]).c_str(), nullptr, 10);
+                     int64_t id = 0;
+                     std::from_chars(c[0].data(), c[0].data() + c[0].size(), id);
                      if (id != currentId) {
                          currentId = id;
                          auto it = byId.find(id);
@@ -195,13 +198,13 @@ LoadResult loadReportData(Sql& sql, const Scope& scope, Day from, Day to, bool w
                          current->eval.movements.push_back(at);
                  });
     // The first day is the earlier of the record's creation and the first
-    // movement ever: only movements before the creation day can move it (one
-    // seek per employee inside the database, on the (employee, time) key).
-    sql.each("SELECT m.emp_id, min(m.at)" + join + also + "(e.created_on = '' OR m.at < e.created_on) GROUP BY m.emp_id",
-             params, [&](const Row& r) {
+    // movement ever: one query, one seek per employee on the (employee, time)
+    // key inside the database.
+    sql.each("SELECT e.id, (SELECT min(m.at) FROM movements m WHERE m.emp_id = e.id) FROM employees e" + where, params,
+             [&](const Row& r) {
                  auto it = byId.find(r.integer(0));
                  Seconds at = 0;
-                 if (it == byId.end() || !parseDateTime(r.text(1), at))
+                 if (it == byId.end() || r.isNull(1) || !parseDateTime(r.text(1), at))
                      return;
                  ReportEmployee& e = out.employees[it->second];
                  const bool known = e.eval.firstDay != Employee{}.firstDay;

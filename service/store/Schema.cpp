@@ -280,7 +280,7 @@ INSERT INTO movements_v8(id, emp_id, fp_code, at, source, created_at, entered_by
   WHERE emp_id IN (SELECT id FROM employees);
 DROP TABLE movements;
 ALTER TABLE movements_v8 RENAME TO movements;
-CREATE INDEX movements_at ON movements(at);
+CREATE INDEX movements_at ON movements(at, emp_id);
 CREATE TABLE emp_vacations_v8(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   emp_name TEXT NOT NULL DEFAULT '',
