@@ -1,5 +1,6 @@
 #include "client/reports/DailyValues.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace DailyValues {
@@ -92,6 +93,17 @@ QString colourCaption(StatusColour c)
     case StatusColour::Black: break;
     }
     return QString();
+}
+
+QString Day(const QString& number, bool arabic) { return arabic ? DayAr(number) : DayEn(number); }
+
+bool isWhiteCell(const QString& name)
+{
+    static const QSet<QString> white = {
+        QStringLiteral("as"), QStringLiteral("bs"), QStringLiteral("ds1"), QStringLiteral("ds2"), QStringLiteral("es1"),
+        QStringLiteral("es2"), QStringLiteral("fs"), QStringLiteral("gs"), QStringLiteral("hs"), QStringLiteral("is"),
+        QStringLiteral("js"), QStringLiteral("ks"), QStringLiteral("ls"), QStringLiteral("ms")};
+    return white.contains(name);
 }
 
 QString replyField(int cell) { return QString::fromLatin1(kFields[cell]); }

@@ -10,6 +10,11 @@ namespace DailyValues {
 // any other text gives an empty name.
 QString DayAr(const QString& number);
 QString DayEn(const QString& number);
+QString Day(const QString& number, bool arabic);
+
+// The value cells of the day-row templates (daily and detailed reports):
+// they print on white whatever an earlier row printed.
+bool isWhiteCell(const QString& name);
 
 // `text` between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE, so a name
 // of the other reading direction keeps the parentheses around it in place.

@@ -6,6 +6,7 @@
 #include "client/app/Windows.h"
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
+#include "client/reports/DailyValues.h"
 #include "client/reports/ReportWords.h"
 #include "client/reports/ResultGrid.h"
 #include "client/reports/TFrmPreview.h"
@@ -26,6 +27,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -73,11 +75,15 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     lbl36->setFont(tf);
     lbl36->setAlignment(Qt::AlignCenter);
 
+    for (int c = 0; c < setup.gridCaptions.size(); ++c)
+        fields_ << setup.replyFields.value(c, field(c));
     grid = new ResultGrid(setup.gridCaptions, this);
     lv1 = new QTreeView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
     lv1->setRootIsDecorated(false);
     lv1->setUniformRowHeights(true);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->setModel(grid);
     lv1->setGeometry(-2000, -2000, 10, 10); // outside the visible area
     lv1->hide();
@@ -90,8 +96,17 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     V2->SetAltMode(true);
     V2->SetOrientation(TVistaProBar::vpbHorizontal);
     V2->SetPercentage(false);
+    V2->SetPosition(0);
     V2->SetShowPosText(false);
+    V2->SetPosTextSuffix(QStringLiteral("100"));
     V2->SetColor(QColor(66, 255, 66));
+    QFont vf(QStringLiteral("Arial"));
+    vf.setPixelSize(11);
+    vf.setBold(true);
+    V2->setFont(vf);
+    QPalette vp = V2->palette();
+    vp.setColor(QPalette::WindowText, Qt::red);
+    V2->setPalette(vp);
     V2->setFixedHeight(12);
     V2->hide();
 
@@ -109,7 +124,8 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     sBitBtn1 = button("sBitBtn1", 140);
     sBitBtn2 = button("sBitBtn2", 140);
     btn11 = button("btn11", 110);
-    sBitBtn1->setText(QStringLiteral("Word تصدير"));
+    Btn3 = button("Btn3", 90);
+    sBitBtn1->setText(setup.wordCaption);
     sBitBtn2->setText(QStringLiteral("PDF تصدير"));
 
     pnlCriteria = new QWidget(this);
@@ -120,6 +136,11 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     // Rows go in column 0 and the search button in column 1, right after them; the free width goes
     // to column 2, so the button never drifts away from its criteria.
     criteria_->addWidget(lbl36, 0, 0, 1, 3);
+    for (int r = 0; r < 2; ++r) {
+        rows_[r] = new QHBoxLayout;
+        criteria_->addLayout(rows_[r], r + 1, 0);
+    }
+    criteria_->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
     criteria_->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -140,20 +161,36 @@ ReportWindow::ReportWindow(const Setup& setup, QWidget* parent) : QWidget(parent
     v->addWidget(V2);
     v->addLayout(buttons);
 
+    connect(Btn3, &QPushButton::clicked, this, &ReportWindow::Btn3Click);
     connect(btn11, &QPushButton::clicked, this, &ReportWindow::btn11Click);
     connect(btnBtnbtn15, &QPushButton::clicked, this, &ReportWindow::btnBtnbtn15Click);
     connect(btnBtnbtn17, &QPushButton::clicked, this, &ReportWindow::btnBtnbtn17Click);
     connect(sBitBtn1, &QPushButton::clicked, this, &ReportWindow::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &ReportWindow::sBitBtn2Click);
     // A language switch while the window is shown re-texts it at once and
-    // renders the rows again in the new language.
+    // renders the rows again with the other language's template.
     connect(Language::notifier(), &LanguageNotifier::changed, this, [this] {
         if (isVisible()) {
             applyLanguage();
-            if (document_)
+            if (document_) {
+                prepareTexts();
                 render();
+            }
         }
     });
+}
+
+void ReportWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void ReportWindow::FormShow()
+{
+    applyLanguage();
+    clearResult();
 }
 
 void ReportWindow::applyLanguage()
@@ -164,6 +201,7 @@ void ReportWindow::applyLanguage()
     btnBtnbtn15->setText(pick("معاينة وطباعة", "Preview and Print"));
     btnBtnbtn17->setText(pick("تصدير الى اكسل", "Export to Excel"));
     btn11->setText(pick("اغلاق", "Close"));
+    Btn3->setText(pick("بحث", "Search"));
     frxprvw1->setLabels(TFrmPreview::previewLabels());
 }
 
@@ -188,16 +226,100 @@ void ReportWindow::setText(const char* name, const QString& text)
         o->text = text;
 }
 
-void ReportWindow::setHeaders(const HeaderText* headers, int count)
+void ReportWindow::prepareTexts()
 {
+    setText("Title", lbl36->text());
+    setText("Comp", companyName());
+    setText("Head", headText());
     const bool ar = Language::isArabic();
     const QColor basic = settingColour(QStringLiteral("الحقول الاساسية"));
-    for (int i = 0; i < count; ++i) {
-        if (rpt::ReportObject* o = currentTemplate().object(QLatin1String(headers[i].cell))) {
-            o->text = QString::fromUtf8(ar ? headers[i].arabic : headers[i].english);
+    for (const HeaderText& h : setup_.headers) {
+        if (rpt::ReportObject* o = currentTemplate().object(QLatin1String(h.cell))) {
+            o->text = QString::fromUtf8(ar ? h.arabic : h.english);
             o->fill = basic;
         }
     }
+}
+
+void ReportWindow::search(const QString& query)
+{
+    prepareTexts();
+    send(query);
+}
+
+bool ReportWindow::applyRule(const QHash<QString, ValueRule>& rules, const QString& name, int record,
+                             rpt::CellValue& out) const
+{
+    const auto rule = rules.constFind(name);
+    if (rule == rules.constEnd())
+        return false;
+    static const QString none = QStringLiteral("00:00:00");
+    out.text = grid->cell(record, rule->cell);
+    switch (rule->blank) {
+    case ValueRule::EmptyAtNone:
+        if (out.text == none)
+            out.text.clear();
+        break;
+    case ValueRule::ZeroWhenEmpty:
+        if (out.text.isEmpty())
+            out.text = QStringLiteral("0");
+        break;
+    case ValueRule::ZeroAtNone:
+        if (out.text == none)
+            out.text = QStringLiteral("0");
+        break;
+    case ValueRule::AsIs:
+        break;
+    }
+    if (rule->colour && *rule->colour)
+        out.color = settingColour(QString::fromUtf8(rule->colour));
+    return true;
+}
+
+const std::vector<ReportWindow::HeaderText>& ReportWindow::dayColumnHeaders()
+{
+    static const std::vector<HeaderText> headers = {
+        {"D", "الفترة الاولى", "First lip"},   {"D1", "حضور", "Attended"},
+        {"D2", "انصراف", "Leave"},             {"E", "الفترة الثانية", "Second lip"},
+        {"E1", "حضور", "Attended"},            {"E2", "انصراف", "Leave"},
+        {"F", "ساعات الدوام", "Working hours"}, {"G", "دخول مبكر", "Early income"},
+        {"H", "التأخير", "Late"},              {"I", "خروج مبكر", "Early exit"},
+        {"J", "المسموح به", "Allowed"},        {"K", "الاضافي", "Additional"},
+        {"L", "الاجمالي", "Total"},            {"M", "الفعلي", "Virtually"},
+    };
+    return headers;
+}
+
+bool ReportWindow::dayColumnValue(const QString& name, int record, rpt::CellValue& out) const
+{
+    using DailyValues::Cell;
+    if (DailyValues::isWhiteCell(name))
+        out.fill = Qt::white;
+    if (name == QLatin1String("ls")) {
+        // The grid keeps the code; the words and their colour come from it each time.
+        DailyValues::StatusColour colour;
+        out.text = DailyValues::applyStatusRules(grid->cell(record, Cell::Total), grid->cell(record, Cell::Description),
+                                                 Language::isArabic(), &colour);
+        out.color = colour == DailyValues::StatusColour::Black ? QColor(Qt::black)
+                                                               : settingColour(DailyValues::colourCaption(colour));
+        return true;
+    }
+    // Grid sub-item, printed empty at "00:00:00", font colour from the settings.
+    using R = ValueRule;
+    static const QHash<QString, ValueRule> rules = {
+        {QStringLiteral("ds1"), {Cell::Attend1, R::AsIs, nullptr}},
+        {QStringLiteral("ds2"), {Cell::Leave1, R::AsIs, nullptr}},
+        {QStringLiteral("es1"), {Cell::Attend2, R::AsIs, nullptr}},
+        {QStringLiteral("es2"), {Cell::Leave2, R::AsIs, nullptr}},
+        {QStringLiteral("fs"), {Cell::WorkingHours, R::AsIs, nullptr}},
+        {QStringLiteral("gs"), {Cell::EarlyEntry, R::EmptyAtNone, nullptr}},
+        {QStringLiteral("hs"), {Cell::Delay, R::EmptyAtNone, "تأخير"}},
+        {QStringLiteral("is"), {Cell::EarlyExit, R::EmptyAtNone, nullptr}},
+        {QStringLiteral("js"), {Cell::Allowed, R::EmptyAtNone, nullptr}},
+        {QStringLiteral("ks"), {Cell::Additional, R::EmptyAtNone, "اضافي"}},
+        {QStringLiteral("ms"), {Cell::Actual, R::EmptyAtNone, nullptr}},
+    };
+    return applyRule(rules, name, record, out);
 }
 
 QString ReportWindow::companyName() const
@@ -276,31 +398,25 @@ void ReportWindow::WB1DocumentComplete(QNetworkReply* reply)
 
 void ReportWindow::appendRows(const QJsonArray& array, QString* failure)
 {
-    QStringList fields;
-    for (int c = 0; c < grid->cells(); ++c)
-        fields << field(c);
+    // The filling stops at the first row that cannot be read; the rows
+    // before it are kept and rendered, a row left half read is dropped.
     std::vector<ResultGrid::Row> rows;
     rows.reserve(size_t(array.size()));
-    for (int i = 0; i < array.size(); ++i) {
+    for (int i = 0; i < array.size() && failure->isEmpty(); ++i) {
         if (!array[i].isObject()) {
-            if (failure->isEmpty())
-                *failure = QStringLiteral("row %1 is not an object").arg(i + 1);
-            continue;
+            *failure = QStringLiteral("row %1 is not an object").arg(i + 1);
+            break;
         }
         const QJsonObject o = array[i].toObject();
         ResultGrid::Row row;
-        bool complete = true;
-        for (int c = 0; c < fields.size(); ++c) {
-            const QJsonValue v = o.value(fields[c]);
-            if (v.isUndefined()) {
-                if (failure->isEmpty())
-                    *failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(fields[c]);
-                complete = false;
-                break;
-            }
-            row[size_t(c)] = v.isString() ? v.toString() : v.toVariant().toString();
+        for (int c = 0; c < fields_.size() && failure->isEmpty(); ++c) {
+            const QJsonValue v = o.value(fields_[c]);
+            if (v.isUndefined())
+                *failure = QStringLiteral("row %1: field %2 is missing").arg(i + 1).arg(fields_[c]);
+            else
+                row[size_t(c)] = v.isString() ? v.toString() : v.toVariant().toString();
         }
-        if (complete) // a row left half read is dropped
+        if (failure->isEmpty())
             rows.push_back(std::move(row));
     }
     grid->append(std::move(rows));
@@ -322,13 +438,19 @@ void ReportWindow::JsonInsert(const QString& text)
     QString failure;
     if (pe.error != QJsonParseError::NoError)
         failure = text.size() < 40 ? text : pe.errorString(); // a reply word is shown as it came
-    else if (!doc.isArray())
-        failure = QStringLiteral("the reply is not a list");
     else
-        appendRows(doc.array(), &failure);
+        readReply(doc, &failure);
     if (!failure.isEmpty())
         Messages::error(somethingWrong(failure));
     render();
+}
+
+void ReportWindow::readReply(const QJsonDocument& doc, QString* failure)
+{
+    if (!doc.isArray())
+        *failure = QStringLiteral("the reply is not a list");
+    else
+        appendRows(doc.array(), failure);
 }
 
 void ReportWindow::render()

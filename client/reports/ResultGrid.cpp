@@ -1,11 +1,5 @@
 #include "client/reports/ResultGrid.h"
 
-ResultGrid::ResultGrid(QObject* parent) : QAbstractTableModel(parent)
-{
-    for (int c = 0; c < DailyValues::CellCount; ++c)
-        captions_ << DailyValues::gridCaption(c);
-}
-
 ResultGrid::ResultGrid(const QStringList& captions, QObject* parent)
     : QAbstractTableModel(parent), captions_(captions.mid(0, kMaxCells))
 {

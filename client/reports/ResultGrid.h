@@ -4,8 +4,6 @@
 // monthly, 27 salary), held as the text the service sent. A table model, so
 // that tens of thousands of rows cost one string per cell and the report reads
 // them without conversions.
-#include "client/reports/DailyValues.h"
-
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -18,8 +16,6 @@ public:
     static constexpr int kMaxCells = 27;
     using Row = std::array<QString, kMaxCells>;
 
-    // The daily-type grid (23 sub-items and their captions).
-    explicit ResultGrid(QObject* parent = nullptr);
     // A grid whose column captions are `captions` (at most kMaxCells).
     ResultGrid(const QStringList& captions, QObject* parent);
     int cells() const { return int(captions_.size()); }

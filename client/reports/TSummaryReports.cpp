@@ -5,25 +5,18 @@
 #include "client/app/Messages.h"
 #include "client/reports/DailyValues.h"
 #include "client/reports/ResultGrid.h"
-#include "client/session/RecordReplies.h"
 #include "client/session/RequestChannel.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QShowEvent>
 #include <QTreeWidget>
-#include <functional>
 
 namespace {
-
-const QString kNone = QStringLiteral("00:00:00");
 
 QString pick(const char* a, const char* e) { return Language::pick(QString::fromUtf8(a), QString::fromUtf8(e)); }
 
@@ -44,48 +37,16 @@ const QStringList& monthlyCaptions()
     return c;
 }
 
-QPushButton* searchButton(QWidget* w)
+// The employee's number "as" and name "bs" of the monthly and salary rows
+// (the salary grid begins with the monthly one).
+bool employeeValue(const ResultGrid* grid, const QString& name, int record, rpt::CellValue& out)
 {
-    auto* b = new QPushButton(w);
-    b->setObjectName(QStringLiteral("Btn3"));
-    b->setMinimumSize(90, 30);
-    return b;
-}
-
-// A value rule: grid sub-item, how an empty or zero value prints, and the
-// settings caption of the font colour ("" keeps the template's).
-struct ValueRule {
-    int cell;
-    enum Blank { AsIs, EmptyAtNone, ZeroWhenEmpty, ZeroAtNone } blank;
-    const char* colour;
-};
-
-// Applies the rule of `name` to grid row `record`; false when no rule names it.
-bool applyRule(const QHash<QString, ValueRule>& rules, const QString& name, const ResultGrid* grid, int record,
-               rpt::CellValue& out, const std::function<QColor(const QString&)>& colour)
-{
-    const auto rule = rules.constFind(name);
-    if (rule == rules.constEnd())
+    if (name == QLatin1String("as"))
+        out.text = grid->cell(record, 15);
+    else if (name == QLatin1String("bs"))
+        out.text = grid->cell(record, Language::isArabic() ? 16 : 17);
+    else
         return false;
-    out.text = grid->cell(record, rule->cell);
-    switch (rule->blank) {
-    case ValueRule::EmptyAtNone:
-        if (out.text == kNone)
-            out.text.clear();
-        break;
-    case ValueRule::ZeroWhenEmpty:
-        if (out.text.isEmpty())
-            out.text = QStringLiteral("0");
-        break;
-    case ValueRule::ZeroAtNone:
-        if (out.text == kNone)
-            out.text = QStringLiteral("0");
-        break;
-    case ValueRule::AsIs:
-        break;
-    }
-    if (rule->colour && *rule->colour)
-        out.color = colour(QString::fromUtf8(rule->colour));
     return true;
 }
 
@@ -97,67 +58,14 @@ const char* const kVacation = "مجاز";
 const char* const kHoliday = "عطلة رسمية";
 const char* const kAdditional = "اضافي";
 
-} // namespace
-
 // ================================================================== monthly
 
-TMonthly::TMonthly(QWidget* parent)
-    : ReportWindow(Setup{"TMonthly", QStringLiteral("تقرير / شهري"), QStringLiteral("Monthly / Report"),
-                         QStringLiteral("reports/monthlyReport.php"), QStringLiteral("monthly"), monthlyCaptions(),
-                         "monthly"},
-                   parent)
+ReportWindow::Setup monthlySetup()
 {
-    auto* periodRow = new QHBoxLayout;
-    auto* scopeRow = new QHBoxLayout;
-    period = new PeriodCriteria(this, periodRow);
-    scope = new ScopeCriteria(this, scopeRow, QStringLiteral("GET_MONTHLYALLDATA"));
-    Btn3 = searchButton(this);
-    criteria()->addLayout(periodRow, 1, 0);
-    criteria()->addLayout(scopeRow, 2, 0);
-    criteria()->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
-    connect(Btn3, &QPushButton::clicked, this, &TMonthly::Btn3Click);
-    applyLanguage();
-}
-
-void TMonthly::applyLanguage()
-{
-    ReportWindow::applyLanguage();
-    period->applyLanguage();
-    scope->applyLanguage();
-    Btn3->setText(pick("بحث", "Search"));
-}
-
-void TMonthly::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
-}
-
-void TMonthly::FormShow()
-{
-    applyLanguage();
-    clearResult();
-    period->reset();
-    scope->request();
-}
-
-QString TMonthly::exportBaseName() const
-{
-    return QStringLiteral("monthly_%1_%2").arg(period->from(), period->to());
-}
-
-void TMonthly::Btn3Click()
-{
-    if (!period->check())
-        return;
-    QString type, id;
-    if (!scope->chosen(&type, &id))
-        return;
-    setText("Title", lbl36->text());
-    setText("Comp", companyName());
-    setText("Head", period->headText() + scope->headText());
-    static const HeaderText headers[] = {
+    ReportWindow::Setup s{"TMonthly", QStringLiteral("تقرير / شهري"), QStringLiteral("Monthly / Report"),
+                          QStringLiteral("reports/monthlyReport.php"), QStringLiteral("monthly"), monthlyCaptions(),
+                          "monthly"};
+    s.headers = {
         {"A", "رقم الموظف", "EMP NO."},  {"B", "اسم الموظف", "EMP Name"},   {"D1", "الوظيفة", "Job"},
         {"D2", "ع/التأخير", "Delay NO."}, {"E1", "ع/الاستئذان", "Perm'n NO."}, {"E2", "الغياب", "Absence"},
         {"F", "غير مكتملة", "Not Complite"}, {"G", "الاجازات", "Vacations"},  {"H", "العطل", "Holidays"},
@@ -165,22 +73,25 @@ void TMonthly::Btn3Click()
         {"L", "مسموح به", "Allowed"},     {"M", "اضافي", "Additional"},       {"N", "اجمالي", "Total"},
         {"O", "كامل الدوام", "Full Time"}, {"P", "الفعلي", "Actual"},
     };
-    setHeaders(headers, int(sizeof headers / sizeof headers[0]));
-    send(QStringLiteral("&from=") + period->from() + QStringLiteral("&to=") + period->to() + QStringLiteral("&sorttp=")
-         + type + QStringLiteral("&sortid=") + RequestChannel::enc(id));
+    return s;
+}
+
+} // namespace
+
+TMonthly::TMonthly(QWidget* parent)
+    : PeriodScopeReport(monthlySetup(), QStringLiteral("GET_MONTHLYALLDATA"), parent)
+{
 }
 
 bool TMonthly::ReportGetValue(const QString& name, int record, rpt::CellValue& out)
 {
     if (record < 0 || record >= rowCount())
         return false;
-    if (name == QLatin1String("bs")) {
-        out.text = grid->cell(record, Language::isArabic() ? 16 : 17);
+    if (employeeValue(grid, name, record, out))
         return true;
-    }
     using R = ValueRule;
     static const QHash<QString, ValueRule> rules = {
-        {QStringLiteral("as"), {15, R::AsIs, nullptr}},       {QStringLiteral("ds1"), {14, R::AsIs, nullptr}},
+        {QStringLiteral("ds1"), {14, R::AsIs, nullptr}},
         {QStringLiteral("ds2"), {13, R::AsIs, kDelay}},       {QStringLiteral("es1"), {12, R::AsIs, kPermission}},
         {QStringLiteral("es2"), {11, R::AsIs, kAbsence}},     {QStringLiteral("fs"), {10, R::AsIs, kIncomplete}},
         {QStringLiteral("gs"), {9, R::EmptyAtNone, kVacation}}, {QStringLiteral("hs"), {8, R::EmptyAtNone, kHoliday}},
@@ -189,29 +100,31 @@ bool TMonthly::ReportGetValue(const QString& name, int record, rpt::CellValue& o
         {QStringLiteral("ms"), {3, R::AsIs, kAdditional}},    {QStringLiteral("ns"), {2, R::AsIs, nullptr}},
         {QStringLiteral("os"), {1, R::AsIs, nullptr}},        {QStringLiteral("ps"), {0, R::AsIs, nullptr}},
     };
-    return applyRule(rules, name, grid, record, out, [this](const QString& c) { return settingColour(c); });
+    return applyRule(rules, name, record, out);
 }
 
 // ================================================================== salary
 
 namespace {
-const QStringList& salaryCaptions()
+ReportWindow::Setup salarySetup()
 {
     static const QStringList c = monthlyCaptions()
         + captions({"الراتب الاساسي", "البدلات", "السلف", "الخصومات", "المكافئات", "المستحق", "مبلغ التأخير",
                     "مبلغ الغياب", "مبلغ الاضافي"});
-    return c;
+    ReportWindow::Setup s{"TSellarys", QStringLiteral("تقرير / الرواتب"), QStringLiteral("Salarys / Report"),
+                          QStringLiteral("reports/SellaryReport.php"), QStringLiteral("salary"), c, "salaries"};
+    s.headers = {
+        {"A", "رقم الموظف", "EMP NO."}, {"B", "اسم الموظف", "EMP Name"}, {"C", "الأعداد", "Counts"},
+        {"D", "الأوقات", "Times"},      {"E", "الإجماليات", "Totals"},    {"F", "الراتب", "Salary"},
+        {"G", "التوقيع", "Signature"},
+    };
+    return s;
 }
 } // namespace
 
-TSellarys::TSellarys(QWidget* parent)
-    : ReportWindow(Setup{"TSellarys", QStringLiteral("تقرير / الرواتب"), QStringLiteral("Salarys / Report"),
-                         QStringLiteral("reports/SellaryReport.php"), QStringLiteral("salary"), salaryCaptions(),
-                         "salaries"},
-                   parent)
+TSellarys::TSellarys(QWidget* parent) : ReportWindow(salarySetup(), parent)
 {
-    auto* monthRow = new QHBoxLayout;
-    auto* scopeRow = new QHBoxLayout;
+    QHBoxLayout* monthRow = criteriaRow(0);
     lbl3 = new QLabel(this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl2 = new QLabel(this);
@@ -231,12 +144,7 @@ TSellarys::TSellarys(QWidget* parent)
     monthRow->addWidget(lbl2);
     monthRow->addWidget(ED02);
     monthRow->addStretch(1);
-    scope = new ScopeCriteria(this, scopeRow, QStringLiteral("GET_SELLARYALLDATA"));
-    Btn3 = searchButton(this);
-    criteria()->addLayout(monthRow, 1, 0);
-    criteria()->addLayout(scopeRow, 2, 0);
-    criteria()->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
-    connect(Btn3, &QPushButton::clicked, this, &TSellarys::Btn3Click);
+    scope = new ScopeCriteria(this, criteriaRow(1), QStringLiteral("GET_SELLARYALLDATA"));
     applyLanguage();
 }
 
@@ -251,20 +159,11 @@ void TSellarys::applyLanguage()
     const Qt::Alignment side = Qt::AlignAbsolute | (Language::isArabic() ? Qt::AlignRight : Qt::AlignLeft);
     lbl2->setAlignment(side | Qt::AlignVCenter);
     lbl3->setAlignment(side | Qt::AlignVCenter);
-    Btn3->setText(pick("بحث", "Search"));
-}
-
-void TSellarys::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
 }
 
 void TSellarys::FormShow()
 {
-    applyLanguage();
-    clearResult();
+    ReportWindow::FormShow();
     const QDate today = QDate::currentDate();
     ED02->clear();
     for (int y = today.year() - 2; y <= today.year(); ++y)
@@ -299,33 +198,26 @@ void TSellarys::Btn3Click()
     QString type, id;
     if (!scope->chosen(&type, &id))
         return;
-    setText("Title", lbl36->text());
-    setText("Comp", companyName());
-    setText("Head", pick("عن الشهر : ", "About Month : ") + ED01->currentText() + pick(" عن السنة : ", " About Year : ")
-                        + ED02->currentText() + scope->headText());
-    static const HeaderText headers[] = {
-        {"A", "رقم الموظف", "EMP NO."}, {"B", "اسم الموظف", "EMP Name"}, {"C", "الأعداد", "Counts"},
-        {"D", "الأوقات", "Times"},      {"E", "الإجماليات", "Totals"},    {"F", "الراتب", "Salary"},
-        {"G", "التوقيع", "Signature"},
-    };
-    setHeaders(headers, int(sizeof headers / sizeof headers[0]));
     QString from, to;
     period(year, month, &from, &to);
-    send(QStringLiteral("&from=") + from + QStringLiteral("&to=") + to + QStringLiteral("&sorttp=") + type
+    search(QStringLiteral("&from=") + from + QStringLiteral("&to=") + to + QStringLiteral("&sorttp=") + type
          + QStringLiteral("&sortid=") + RequestChannel::enc(id));
+}
+
+QString TSellarys::headText() const
+{
+    return pick("عن الشهر : ", "About Month : ") + ED01->currentText() + pick(" عن السنة : ", " About Year : ")
+        + ED02->currentText() + scope->headText();
 }
 
 bool TSellarys::ReportGetValue(const QString& name, int record, rpt::CellValue& out)
 {
     if (record < 0 || record >= rowCount())
         return false;
-    if (name == QLatin1String("bs")) {
-        out.text = grid->cell(record, Language::isArabic() ? 16 : 17);
+    if (employeeValue(grid, name, record, out))
         return true;
-    }
     using R = ValueRule;
     static const QHash<QString, ValueRule> rules = {
-        {QStringLiteral("as"), {15, R::AsIs, nullptr}},
         {QStringLiteral("c1"), {13, R::ZeroWhenEmpty, kDelay}},
         {QStringLiteral("c2"), {12, R::ZeroWhenEmpty, kPermission}},
         {QStringLiteral("c3"), {11, R::ZeroWhenEmpty, kAbsence}},
@@ -350,36 +242,32 @@ bool TSellarys::ReportGetValue(const QString& name, int record, rpt::CellValue& 
         {QStringLiteral("h3"), {26, R::AsIs, nullptr}},
         {QStringLiteral("h4"), {23, R::AsIs, nullptr}},
     };
-    return applyRule(rules, name, grid, record, out, [this](const QString& c) { return settingColour(c); });
+    return applyRule(rules, name, record, out);
 }
 
 // ================================================================== detailed
 
 namespace {
-const QStringList& detailedCaptions()
+ReportWindow::Setup detailedSetup()
 {
     static const QStringList c = captions({"الفعلي", "الاجمالي", "الاضافي", "المسموح به", "خروج مبكر", "التأخير",
                                            "دخول مبكر", "ساعات الدوام", "انصراف", "حضور", "انصراف", "حضور", "انصراف",
                                            "حضور", "انصراف", "حضور", "التاريخ", "اليوم", "الوصف"});
-    return c;
+    ReportWindow::Setup s{"TDetailed", QStringLiteral("تقرير / تفصيلي موظف"),
+                          QStringLiteral("Detailed employee / Report"), QStringLiteral("reports/DetailedReport.php"),
+                          QStringLiteral("detailed"), c, "detailed", ReportExport::Xls, false,
+                          ReportWords::kMaxEmployeeDays};
+    s.headers = {{"A", "يوم", "Day"}, {"B", "تاريخ", "Date"}};
+    const auto& days = ReportWindow::dayColumnHeaders();
+    s.headers.insert(s.headers.end(), days.begin(), days.end());
+    return s;
 }
 } // namespace
 
-TDetailed::TDetailed(QWidget* parent)
-    : ReportWindow(Setup{"TDetailed", QStringLiteral("تقرير / تفصيلي موظف"), QStringLiteral("Detailed employee / Report"),
-                         QStringLiteral("reports/DetailedReport.php"), QStringLiteral("detailed"), detailedCaptions(),
-                         "detailed", ReportExport::Xls, false, ReportWords::kMaxEmployeeDays},
-                   parent)
+TDetailed::TDetailed(QWidget* parent) : ReportWindow(detailedSetup(), parent)
 {
-    auto* employeeRow = new QHBoxLayout;
-    auto* periodRow = new QHBoxLayout;
-    employee = new EmployeeCriteria(this, employeeRow, QStringLiteral("GET_DETAILEDEMPS"));
-    period = new PeriodCriteria(this, periodRow);
-    Btn3 = searchButton(this);
-    criteria()->addLayout(employeeRow, 1, 0);
-    criteria()->addLayout(periodRow, 2, 0);
-    criteria()->addWidget(Btn3, 1, 1, 2, 1, Qt::AlignVCenter);
-    connect(Btn3, &QPushButton::clicked, this, &TDetailed::Btn3Click);
+    employee = new EmployeeCriteria(this, criteriaRow(0), QStringLiteral("GET_DETAILEDEMPS"));
+    period = new PeriodCriteria(this, criteriaRow(1));
     applyLanguage();
 }
 
@@ -388,20 +276,11 @@ void TDetailed::applyLanguage()
     ReportWindow::applyLanguage();
     employee->applyLanguage();
     period->applyLanguage();
-    Btn3->setText(pick("بحث", "Search"));
-}
-
-void TDetailed::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
 }
 
 void TDetailed::FormShow()
 {
-    applyLanguage();
-    clearResult();
+    ReportWindow::FormShow();
     period->reset();
     employee->request();
 }
@@ -423,61 +302,46 @@ void TDetailed::Btn3Click()
     }
     if (!period->check())
         return;
-    setText("Title", lbl36->text());
-    setText("Comp", companyName());
-    setText("Head", period->headText());
+    search(QStringLiteral("&from=") + period->from() + QStringLiteral("&to=") + period->to()
+           + QStringLiteral("&empid=") + RequestChannel::enc(employee->id(row)));
+}
+
+QString TDetailed::headText() const { return period->headText(); }
+
+void TDetailed::prepareTexts()
+{
+    ReportWindow::prepareTexts();
+    const int row = employee->chosenRow();
+    if (row < 0)
+        return;
     setText("AB", employee->number(row));
     setText("AC", employee->cbb2->currentText());
     setText("AD", employee->branch(row));
-    static const HeaderText headers[] = {
-        {"A", "يوم", "Day"},                  {"B", "تاريخ", "Date"},
-        {"D", "الفترة الاولى", "First lip"},   {"D1", "حضور", "Attended"},
-        {"D2", "انصراف", "Leave"},             {"E", "الفترة الثانية", "Second lip"},
-        {"E1", "حضور", "Attended"},            {"E2", "انصراف", "Leave"},
-        {"F", "ساعات الدوام", "Working hours"}, {"G", "دخول مبكر", "Early income"},
-        {"H", "التأخير", "Late"},              {"I", "خروج مبكر", "Early exit"},
-        {"J", "المسموح به", "Allowed"},        {"K", "الاضافي", "Additional"},
-        {"L", "الاجمالي", "Total"},            {"M", "الفعلي", "Virtually"},
-    };
-    setHeaders(headers, int(sizeof headers / sizeof headers[0]));
-    send(QStringLiteral("&from=") + period->from() + QStringLiteral("&to=") + period->to() + QStringLiteral("&empid=")
-         + RequestChannel::enc(employee->id(row)));
 }
 
-void TDetailed::JsonInsert(const QString& text)
+void TDetailed::readReply(const QJsonDocument& doc, QString* failure)
 {
-    if (RecordReplies::endSessionIf(text, this))
+    if (!doc.isObject()) {
+        *failure = QStringLiteral("the reply is not an object");
         return;
-    clearResult();
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
-    QString failure;
-    if (pe.error != QJsonParseError::NoError) {
-        failure = text.size() < 40 ? text : pe.errorString();
-    } else if (!doc.isObject()) {
-        failure = QStringLiteral("the reply is not an object");
-    } else {
-        const QJsonObject o = doc.object();
-        if (!o.value(QLatin1String("items")).isArray())
-            failure = QStringLiteral("the reply has no items");
-        else
-            appendRows(o.value(QLatin1String("items")).toArray(), &failure);
-        const QJsonValue totals = o.value(QLatin1String("total"));
-        if (!totals.isArray()) {
-            if (failure.isEmpty())
-                failure = QStringLiteral("the reply has no totals");
-        } else {
-            // A later record overwrites an earlier one; none keeps the last search's totals.
-            for (const QJsonValue& v : totals.toArray()) {
-                const QJsonObject t = v.toObject();
-                for (int i = 0; i < 13; ++i)
-                    totals_[i] = t.value(field(i)).toVariant().toString();
-            }
-        }
     }
-    if (!failure.isEmpty())
-        Messages::error(somethingWrong(failure));
-    render();
+    const QJsonObject o = doc.object();
+    if (!o.value(QLatin1String("items")).isArray())
+        *failure = QStringLiteral("the reply has no items");
+    else
+        appendRows(o.value(QLatin1String("items")).toArray(), failure);
+    const QJsonValue totals = o.value(QLatin1String("total"));
+    if (!totals.isArray()) {
+        if (failure->isEmpty())
+            *failure = QStringLiteral("the reply has no totals");
+        return;
+    }
+    // A later record overwrites an earlier one; none keeps the last search's totals.
+    for (const QJsonValue& v : totals.toArray()) {
+        const QJsonObject t = v.toObject();
+        for (int i = 0; i < 13; ++i)
+            totals_[i] = t.value(field(i)).toVariant().toString();
+    }
 }
 
 bool TDetailed::ReportGetValue(const QString& name, int record, rpt::CellValue& out)
@@ -495,29 +359,13 @@ bool TDetailed::ReportGetValue(const QString& name, int record, rpt::CellValue& 
     }
     if (record < 0 || record >= rowCount())
         return false;
-    const bool ar = Language::isArabic();
-    auto at = [this, record](int c) -> const QString& { return grid->cell(record, c); };
-    static const QStringList white = {"as", "bs", "ds1", "ds2", "es1", "es2", "fs", "gs", "hs", "is", "js", "ks", "ls", "ms"};
-    if (white.contains(name))
-        out.fill = Qt::white;
-    if (name == QLatin1String("as")) {
-        out.text = ar ? DailyValues::DayAr(at(17)) : DailyValues::DayEn(at(17));
-    } else if (name == QLatin1String("ls")) {
-        DailyValues::StatusColour colour;
-        out.text = DailyValues::applyStatusRules(at(1), at(18), ar, &colour);
-        out.color = colour == DailyValues::StatusColour::Black ? QColor(Qt::black)
-                                                               : settingColour(DailyValues::colourCaption(colour));
-    } else {
-        using R = ValueRule;
-        static const QHash<QString, ValueRule> rules = {
-            {QStringLiteral("bs"), {16, R::AsIs, nullptr}},        {QStringLiteral("ds1"), {15, R::AsIs, nullptr}},
-            {QStringLiteral("ds2"), {14, R::AsIs, nullptr}},       {QStringLiteral("es1"), {13, R::AsIs, nullptr}},
-            {QStringLiteral("es2"), {12, R::AsIs, nullptr}},       {QStringLiteral("fs"), {7, R::AsIs, nullptr}},
-            {QStringLiteral("gs"), {6, R::EmptyAtNone, nullptr}},  {QStringLiteral("hs"), {5, R::EmptyAtNone, kDelay}},
-            {QStringLiteral("is"), {4, R::EmptyAtNone, nullptr}},  {QStringLiteral("js"), {3, R::EmptyAtNone, nullptr}},
-            {QStringLiteral("ks"), {2, R::EmptyAtNone, kAdditional}}, {QStringLiteral("ms"), {0, R::EmptyAtNone, nullptr}},
-        };
-        return applyRule(rules, name, grid, record, out, [this](const QString& c) { return settingColour(c); });
-    }
+    // The grid holds the day columns as the daily grid does (DailyValues::Cell).
+    if (name == QLatin1String("as"))
+        out.text = DailyValues::Day(grid->cell(record, DailyValues::WeekDay), Language::isArabic());
+    else if (name == QLatin1String("bs"))
+        out.text = grid->cell(record, DailyValues::Date);
+    else
+        return dayColumnValue(name, record, out);
+    out.fill = Qt::white;
     return true;
 }

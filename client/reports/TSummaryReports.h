@@ -6,37 +6,24 @@
 // criteria; the service computes every figure, the windows print them.
 //
 // Opened by the main window's report step: Windows::main()->openReport("TMonthly").
-#include "client/reports/ReportCriteria.h"
-#include "client/reports/ReportWindow.h"
+#include "client/reports/PeriodScopeReport.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
-class TMonthly : public ReportWindow {
+class TMonthly : public PeriodScopeReport {
     Q_OBJECT
 public:
     explicit TMonthly(QWidget* parent = nullptr);
-    void FormShow();
-    void Btn3Click();
-    void applyLanguage() override;
     bool ReportGetValue(const QString& name, int record, rpt::CellValue& value) override;
-
-    PeriodCriteria* period;
-    ScopeCriteria* scope;
-    QPushButton* Btn3;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    QString exportBaseName() const override;
 };
 
 class TSellarys : public ReportWindow {
     Q_OBJECT
 public:
     explicit TSellarys(QWidget* parent = nullptr);
-    void FormShow();
-    void Btn3Click();
+    void FormShow() override;
+    void Btn3Click() override;
     void applyLanguage() override;
     bool ReportGetValue(const QString& name, int record, rpt::CellValue& value) override;
 
@@ -47,10 +34,9 @@ public:
     ScopeCriteria* scope;
     QLabel *lbl2, *lbl3;
     QComboBox *ED01, *ED02; // month, year
-    QPushButton* Btn3;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    QString headText() const override;
     QString exportBaseName() const override;
 };
 
@@ -58,8 +44,8 @@ class TDetailed : public ReportWindow {
     Q_OBJECT
 public:
     explicit TDetailed(QWidget* parent = nullptr);
-    void FormShow();
-    void Btn3Click();
+    void FormShow() override;
+    void Btn3Click() override;
     void applyLanguage() override;
     bool ReportGetValue(const QString& name, int record, rpt::CellValue& value) override;
     // The stored period totals TOT01 .. TOT13 (index 0 .. 12).
@@ -67,12 +53,13 @@ public:
 
     EmployeeCriteria* employee;
     PeriodCriteria* period;
-    QPushButton* Btn3;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void JsonInsert(const QString& text) override;
+    void prepareTexts() override;
+    QString headText() const override;
     QString exportBaseName() const override;
+    // The reply is an object: the day rows under "items", the period totals under "total".
+    void readReply(const QJsonDocument& doc, QString* failure) override;
 
 private:
     QString totals_[13];

@@ -1,8 +1,7 @@
 // The daily-type report windows against a loopback service: scope lists,
 // the report request on the window's own channel, the result grid, the value
 // rules, preview, exports and the PDF text.
-#include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "support/ReportService.h"
 
 #include "client/records/TFrmCompany.h"
 #include "client/records/TSetting.h"
@@ -75,24 +74,10 @@ QString run(const QString& program, const QStringList& args, const QByteArray& i
 
 } // namespace
 
-class TstReportDaily : public QObject {
+class TstReportDaily : public QObject, public ReportService {
     Q_OBJECT
 
-    std::unique_ptr<ClientEnv> env;
-    std::unique_ptr<LoopbackHttp> http;
-    QByteArray reportBody = "[]";
-    int reportDelay = 0;
-
     TDaily* window() { return Windows::get<TDaily>(); }
-
-    QList<HttpRequest> reportRequests() const
-    {
-        QList<HttpRequest> out;
-        for (const HttpRequest& r : http->requests)
-            if (r.target.contains("/reports/"))
-                out << r;
-        return out;
-    }
 
     // Shows the window (scope lists arrive) in the given language.
     TDailyBase* open(bool arabic, TDailyBase* w = nullptr)
@@ -114,49 +99,9 @@ class TstReportDaily : public QObject {
         return spy.wait(5000);
     }
 
-    const rpt::Item* item(TDailyBase* w, const char* name, int index = 0, int page = 0)
-    {
-        const auto items = w->lastDocument()->find(page, QLatin1String(name));
-        return index < items.size() ? items[index] : nullptr;
-    }
-    QColor fontColour(TDailyBase* w, const rpt::Item* it) { return w->lastDocument()->styles[it->style].font.color; }
-    QColor setting(const char* caption) { return Windows::get<TSetting>()->colourByCaption(QString::fromUtf8(caption)); }
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<ClientEnv>();
-        http = std::make_unique<LoopbackHttp>();
-        QVERIFY(http->start());
-        reportBody = "[]";
-        reportDelay = 0;
-        http->respond = [this](const HttpRequest& r) {
-            HttpResponse resp;
-            if (r.target.contains("getAllData.php"))
-                resp.body = kScopes;
-            else if (r.target.contains("/reports/")) {
-                resp.body = reportBody;
-                resp.delayMs = reportDelay;
-            } else
-                resp.body = "[]";
-            return resp;
-        };
-        TLoginDB* db = Windows::loginDB();
-        QVERIFY(db->channel()->setBaseUrl(http->baseUrl()));
-        db->DataBase = QStringLiteral("acme");
-        db->UsID = QStringLiteral("7");
-        db->UsToken = QStringLiteral("tok");
-        db->buildURICheck();
-        Windows::get<TFrmCompany>()->field(1)->setText(QStringLiteral("شركة النور للتجارة"));
-        Windows::get<TFrmCompany>()->field(2)->setText(QStringLiteral("Al Noor Trading Co."));
-    }
-    void cleanup()
-    {
-        ReportExport::chooseSaveFile = nullptr;
-        ReportExport::openFile = nullptr;
-        env.reset();
-        http.reset();
-    }
+    void init() { QVERIFY(start({{"getAllData.php", kScopes}})); }
+    void cleanup() { stop(); }
 
     void membersSendTheirOwnRequests_data()
     {
@@ -257,6 +202,30 @@ private slots:
         QCOMPARE(item(w, "ls")->text, other);
         QCOMPARE(fontColour(w, item(w, "ls")), setting("مجاز"));
         Language::setArabic(arabic);
+    }
+
+    // A language switch while the window shows a report renders the same rows
+    // again with the other language's template, texts and status words,
+    // without asking the service again.
+    void languageSwitchRendersTheRowsAgain()
+    {
+        TDailyBase* w = open(true);
+        reportBody = json({row({{"P03", "CODE7"}})});
+        QVERIFY(search(w));
+        QCOMPARE(item(w, "A")->text, QStringLiteral("رقم الموظف"));
+        QCOMPARE(item(w, "ls")->text, QStringLiteral("غياب"));
+        QSignalSpy rendered(w, &TDailyBase::rendered);
+        Language::switchTo(false);
+        QCOMPARE(rendered.size(), 1);
+        QCOMPARE(w->rowCount(), 1);
+        QCOMPARE(item(w, "Title")->text, QStringLiteral("daily / Report"));
+        QCOMPARE(item(w, "Comp")->text, QStringLiteral("Al Noor Trading Co."));
+        QCOMPARE(item(w, "A")->text, QStringLiteral("EMP NO."));
+        QVERIFY2(item(w, "Head")->text.startsWith(QStringLiteral("Search period Of : ")), qPrintable(item(w, "Head")->text));
+        QCOMPARE(item(w, "ls")->text, QStringLiteral("Absent"));
+        QCOMPARE(fontColour(w, item(w, "ls")), setting("غياب"));
+        QCOMPARE(reportRequests().size(), 1);
+        Language::switchTo(true);
     }
 
     void weekendIsBlackAfterAColouredRow()

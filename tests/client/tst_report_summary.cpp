@@ -2,8 +2,7 @@
 // service: requests they send, the salary period, value rules and colours,
 // the detailed totals footer, layout facts of their templates, and the
 // Excel 97-2003 export of the detailed report.
-#include "support/ClientEnv.h"
-#include "support/LoopbackHttp.h"
+#include "support/ReportService.h"
 
 #include "client/app/Language.h"
 #include "client/app/Windows.h"
@@ -58,21 +57,8 @@ QByteArray json(const QJsonValue& v)
 
 } // namespace
 
-class TstReportSummary : public QObject {
+class TstReportSummary : public QObject, public ReportService {
     Q_OBJECT
-
-    std::unique_ptr<ClientEnv> env;
-    std::unique_ptr<LoopbackHttp> http;
-    QByteArray reportBody = "[]";
-
-    QList<HttpRequest> reportRequests() const
-    {
-        QList<HttpRequest> out;
-        for (const HttpRequest& r : http->requests)
-            if (r.target.contains("/reports/"))
-                out << r;
-        return out;
-    }
 
     template <class W>
     W* open(bool arabic)
@@ -92,49 +78,9 @@ class TstReportSummary : public QObject {
         return spy.wait(5000);
     }
 
-    const rpt::Item* item(ReportWindow* w, const char* name, int index = 0, int page = 0)
-    {
-        const auto items = w->lastDocument()->find(page, QLatin1String(name));
-        return index < items.size() ? items[index] : nullptr;
-    }
-    QColor colour(ReportWindow* w, const rpt::Item* it) { return w->lastDocument()->styles[it->style].font.color; }
-    QColor setting(const char* caption) { return Windows::get<TSetting>()->colourByCaption(QString::fromUtf8(caption)); }
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<ClientEnv>();
-        http = std::make_unique<LoopbackHttp>();
-        QVERIFY(http->start());
-        reportBody = "[]";
-        http->respond = [this](const HttpRequest& r) {
-            HttpResponse resp;
-            if (r.target.contains("getAllData.php"))
-                resp.body = kScopes;
-            else if (r.target.contains("getFEmps.php"))
-                resp.body = kEmployees;
-            else if (r.target.contains("/reports/"))
-                resp.body = reportBody;
-            else
-                resp.body = "[]";
-            return resp;
-        };
-        TLoginDB* db = Windows::loginDB();
-        QVERIFY(db->channel()->setBaseUrl(http->baseUrl()));
-        db->DataBase = QStringLiteral("acme");
-        db->UsID = QStringLiteral("7");
-        db->UsToken = QStringLiteral("tok");
-        db->buildURICheck();
-        Windows::get<TFrmCompany>()->field(1)->setText(QStringLiteral("شركة النور للتجارة"));
-        Windows::get<TFrmCompany>()->field(2)->setText(QStringLiteral("Al Noor Trading Co."));
-    }
-    void cleanup()
-    {
-        ReportExport::chooseSaveFile = nullptr;
-        ReportExport::openFile = nullptr;
-        env.reset();
-        http.reset();
-    }
+    void init() { QVERIFY(start({{"getAllData.php", kScopes}, {"getFEmps.php", kEmployees}})); }
+    void cleanup() { stop(); }
 
     void salaryPeriod_data()
     {
@@ -186,7 +132,7 @@ private slots:
         QCOMPARE(w->rowCount(), 1);
         QCOMPARE(item(w, "bs")->text, QStringLiteral("Mohammed"));
         QCOMPARE(item(w, "c1")->text, QStringLiteral("0"));          // empty delay count
-        QCOMPARE(colour(w, item(w, "c1")), setting("تأخير"));
+        QCOMPARE(fontColour(w, item(w, "c1")), setting("تأخير"));
         QCOMPARE(item(w, "c5")->text, QStringLiteral("0"));          // vacations at zero
         QCOMPARE(item(w, "c6")->text, QStringLiteral("0"));
         QCOMPARE(item(w, "h4")->text, QStringLiteral("v23"));
@@ -210,8 +156,8 @@ private slots:
         QCOMPARE(item(w, "bs")->text, QStringLiteral("محمد"));
         QCOMPARE(item(w, "gs")->text, QString());                 // vacations "00:00:00": empty
         QCOMPARE(item(w, "hs")->text, QStringLiteral("02:00:00"));
-        QCOMPARE(colour(w, item(w, "hs")), setting("عطلة رسمية"));
-        QCOMPARE(colour(w, item(w, "es2")), setting("غياب"));
+        QCOMPARE(fontColour(w, item(w, "hs")), setting("عطلة رسمية"));
+        QCOMPARE(fontColour(w, item(w, "es2")), setting("غياب"));
         QCOMPARE(item(w, "ps")->text, QStringLiteral("v0"));
         QCOMPARE(item(w, "NS")->text, QStringLiteral("v2"));
         QCOMPARE(item(w, "A")->text, QStringLiteral("رقم الموظف"));
@@ -253,7 +199,7 @@ private slots:
         QCOMPARE(item(w, "as")->text, QStringLiteral("Wednesday"));
         QCOMPARE(item(w, "ls", 4)->text,
                  QStringLiteral("Holiday(") + QChar(0x2068) + QStringLiteral("عيد") + QChar(0x2069) + QLatin1Char(')'));
-        QCOMPARE(colour(w, item(w, "ls", 4)), setting("عطلة رسمية"));
+        QCOMPARE(fontColour(w, item(w, "ls", 4)), setting("عطلة رسمية"));
         // The totals footer once, after the last row, on the last page.
         int footers = 0, lastPage = -1;
         for (int p = 0; p < doc->pageCount(); ++p)
@@ -275,6 +221,11 @@ private slots:
         QVERIFY(search(w, w->Btn3));
         QCOMPARE(w->total(8), QStringLiteral("v8"));
         QVERIFY(env->messages.last().startsWith(QStringLiteral("Something went wrong")));
+        // A refusal word is said in its own words, as in every report window, and no rows stay.
+        reportBody = "error_employee";
+        QVERIFY(search(w, w->Btn3));
+        QCOMPARE(env->messages.last(), QStringLiteral("The chosen employee does not exist"));
+        QCOMPARE(w->rowCount(), 0);
 
         // Excel: the 97-2003 workbook, not opened afterwards.
         reportBody = json(QJsonObject{{"items", items}, {"total", QJsonArray{totals}}});
