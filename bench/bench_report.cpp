@@ -6,8 +6,14 @@
 // and next to XLSX the time python3-openpyxl takes to write the same cells,
 // merges and styles (bench/openpyxl_write.py), measured in the same run.
 //
-// Run: build/bench/bench_report [rows] [ar|en] [keep-folder]
+// Run: build/bench/bench_report [rows] [ar|en] [keep-folder] [compared-rows]
 // (ATT_PYTHON names the Python with openpyxl; "none" skips the comparison.)
+//
+// The comparison with openpyxl writes the same pages with both writers. With
+// [compared-rows] below [rows] it takes the pages that hold the first
+// compared rows (a whole number of pages, from the same laid-out document),
+// writes them with our export and with openpyxl, and prints the ratio for
+// that same part; the full export's figures are printed as well.
 #include "client/app/Language.h"
 #include "client/reports/TDailyBase.h"
 #include "reportengine/Layout.h"
@@ -113,6 +119,8 @@ bool dumpSheet(const rpt::Document& doc, const QString& path)
             o["font"] = st.font.family;
             o["size"] = st.font.pixelSize * 0.75;
             o["bold"] = st.font.bold;
+            o["italic"] = st.font.italic;
+            o["rtl"] = st.rtl;
             o["color"] = st.font.color.name().mid(1);
             o["h"] = st.hAlign == rpt::HAlign::Left ? "left" : st.hAlign == rpt::HAlign::Right ? "right" : "center";
             o["v"] = st.vAlign == rpt::VAlign::Top ? "top" : st.vAlign == rpt::VAlign::Bottom ? "bottom" : "center";
@@ -122,12 +130,45 @@ bool dumpSheet(const rpt::Document& doc, const QString& path)
             o["fill"] = l.fill.name().mid(1);
         o["frame"] = QJsonArray{l.frame.left, l.frame.top, l.frame.right, l.frame.bottom};
         o["frameColor"] = l.frame.color.name().mid(1);
+        o["frameWidth"] = l.frame.width;
         looks.append(o);
     }
     QJsonObject root{{"rtl", doc.rtl}, {"cols", cols}, {"rows", rows}, {"looks", looks},
                      {"cells", cells}, {"breaks", breaks}};
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// The first `pages` pages of `doc` as a document of their own.
+rpt::Document firstPages(const rpt::Document& doc, int pages)
+{
+    rpt::Document part;
+    part.page = doc.page;
+    part.rtl = doc.rtl;
+    part.styles = doc.styles;
+    part.objectNames = doc.objectNames;
+    part.created = doc.created;
+    part.pages = doc.pages.mid(0, pages);
+    const rpt::Page& last = part.pages.last();
+    part.items.assign(doc.items.begin(), doc.items.begin() + last.first + last.count);
+    return part;
+}
+
+// How many pages it takes to hold the first `rows` report rows (one "as" item a row).
+int pagesHolding(const rpt::Document& doc, int rows, int* held)
+{
+    *held = 0;
+    int p = 0;
+    while (p < doc.pageCount() && *held < rows)
+        *held += doc.find(p++, QStringLiteral("as")).size();
+    return p;
+}
+
+double childPeakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss / 1024.0;
 }
 
 } // namespace
@@ -206,21 +247,49 @@ int main(int argc, char** argv)
     const double afterDocxMb = peakMb();
 
     // The same sheet written by openpyxl, in a child process (its memory is its own).
+    const int compared = argc > 4 ? qBound(1, atoi(argv[4]), window.rowCount()) : window.rowCount();
+    int comparedRows = window.rowCount();
+    const int comparedPages = compared < window.rowCount() ? pagesHolding(*doc, compared, &comparedRows)
+                                                           : doc->pageCount();
+    const rpt::Document part = comparedPages < doc->pageCount() ? firstPages(*doc, comparedPages) : rpt::Document();
+    const rpt::Document& same = comparedPages < doc->pageCount() ? part : *doc;
+    qint64 oursMs = xlsxMs;
+    double oursCpu = xlsxCpu;
+    if (&same != doc.get()) {
+        clock.restart();
+        const double cpu4 = cpuSeconds();
+        if (!rpt::exportXlsx(same, folder + QStringLiteral("/part.xlsx"), rpt::OfficeOptions(), rpt::Progress(), &error)) {
+            std::fprintf(stderr, "XLSX of the compared pages failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        oursMs = clock.elapsed();
+        oursCpu = cpuSeconds() - cpu4;
+    }
     QString openpyxl = QStringLiteral("skipped");
     const QString python = qEnvironmentVariable("ATT_PYTHON", QStringLiteral("/usr/bin/python3"));
     if (python != QLatin1String("none")) {
         const QString json = folder + QStringLiteral("/sheet.json");
-        if (dumpSheet(*doc, json)) {
+        if (dumpSheet(same, json)) {
             QProcess p;
             p.start(python, {QStringLiteral(ATT_SOURCE_DIR "/bench/openpyxl_write.py"), json,
                              folder + QStringLiteral("/openpyxl.xlsx")});
             if (p.waitForFinished(1800000) && p.exitCode() == 0) {
-                const double seconds = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
-                openpyxl = QStringLiteral("%1 ms; ours is %2 times faster")
-                               .arg(qRound(seconds * 1000))
-                               .arg(seconds * 1000 / qMax<qint64>(1, xlsxMs), 0, 'f', 1);
+                // Wall times follow the machine's load; CPU times are the fairer figure on a shared machine.
+                const QStringList t = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+                const double wall = t.value(0).toDouble() * 1000, cpu = t.value(1).toDouble() * 1000;
+                openpyxl = QStringLiteral("%1 ms wall, %2 ms CPU, peak memory %3 MB; ours %4 ms wall, %5 ms CPU: "
+                                          "ours is %6 times faster in CPU time (%7 in wall time)")
+                               .arg(qRound(wall))
+                               .arg(qRound(cpu))
+                               .arg(childPeakMb(), 0, 'f', 1)
+                               .arg(oursMs)
+                               .arg(qRound(oursCpu * 1000))
+                               .arg(cpu / qMax(1.0, oursCpu * 1000), 0, 'f', 1)
+                               .arg(wall / qMax<qint64>(1, oursMs), 0, 'f', 1);
             } else {
-                openpyxl = QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError()).left(200);
+                p.kill();
+                p.waitForFinished(5000);
+                openpyxl = QStringLiteral("did not finish: ") + QString::fromUtf8(p.readAllStandardError()).left(200);
             }
             QFile::remove(json);
         }
@@ -239,7 +308,10 @@ int main(int argc, char** argv)
     std::printf("PDF size               %.1f MB\n", QFileInfo(path).size() / 1048576.0);
     std::printf("XLSX export            %lld ms wall, %.0f ms CPU; %.1f MB\n", static_cast<long long>(xlsxMs),
                 xlsxCpu * 1000, QFileInfo(xlsx).size() / 1048576.0);
-    std::printf("  openpyxl, same sheet %s (target >= 5)\n", qPrintable(openpyxl));
+    std::printf("  openpyxl, same cells %s (target >= 5)\n", qPrintable(openpyxl));
+    std::printf("    compared on        %s: %d rows, %d of %d pages\n",
+                comparedPages < doc->pageCount() ? "the first pages" : "the whole report", comparedRows,
+                comparedPages, doc->pageCount());
     std::printf("DOCX export            %lld ms wall, %.0f ms CPU; %.1f MB\n", static_cast<long long>(docxMs),
                 docxCpu * 1000, QFileInfo(docx).size() / 1048576.0);
     std::printf("peak memory            %.1f MB before the reply (the bench's own reply text included), "
