@@ -1,3 +1,4 @@
+// PDF output through QPdfWriter (Qt Gui only).
 #include "reportengine/Output.h"
 
 #include "reportengine/PageRenderer.h"
@@ -7,12 +8,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace rpt {
-
-namespace {
 
 QPageLayout pageLayoutOf(const PageSetup &pg)
 {
@@ -27,7 +24,6 @@ QPageLayout pageLayoutOf(const PageSetup &pg)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Paints pages first..last on a paint device whose page is the full paper.
 bool paintPages(const Document &doc, QPagedPaintDevice &device, QPainter &p, int first, int last,
                 const Progress &progress)
 {
@@ -43,8 +39,6 @@ bool paintPages(const Document &doc, QPagedPaintDevice &device, QPainter &p, int
     }
     return true;
 }
-
-} // namespace
 
 bool exportPdf(const Document &doc, const QString &path, const PdfOptions &options,
                const Progress &progress, QString *error)
@@ -80,39 +74,6 @@ bool exportPdf(const Document &doc, const QString &path, const PdfOptions &optio
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     return true;
-}
-
-bool printDocument(const Document &doc, QPrinter &printer, const Progress &progress)
-{
-    if (doc.pageCount() == 0)
-        return false;
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(doc.page));
-    int first = 0, last = doc.pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = qBound(0, printer.fromPage() - 1, last);
-        last = qBound(first, printer.toPage() - 1, last);
-    }
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    if (!paintPages(doc, printer, p, first, last, progress)) {
-        printer.abort();
-        return false;
-    }
-    return p.end();
-}
-
-bool printWithDialog(const Document &doc, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(doc.page));
-    printer.setFromTo(1, qMax(1, doc.pageCount()));
-    QPrintDialog dlg(&printer, parent);
-    dlg.setMinMax(1, qMax(1, doc.pageCount()));
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    return printDocument(doc, printer);
 }
 
 } // namespace rpt

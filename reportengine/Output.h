@@ -1,15 +1,16 @@
 #pragma once
-// Printing and PDF: both paint the document page by page through
-// PageRenderer. Progress callbacks receive (pages done, page count) and may
-// return false to stop.
+// PDF output, and the page painting that printing (reportengine/preview/Print.h)
+// shares with it: both paint the document page by page through PageRenderer.
+// Progress callbacks receive (pages done, page count) and may return false to stop.
 
 #include "reportengine/Document.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 
-class QPrinter;
-class QWidget;
+class QPagedPaintDevice;
+class QPainter;
 
 namespace rpt {
 
@@ -26,11 +27,11 @@ struct PdfOptions {
 bool exportPdf(const Document &doc, const QString &path, const PdfOptions &options = PdfOptions(),
                const Progress &progress = Progress(), QString *error = nullptr);
 
-// Prints every page (or the printer's page range) on an already set up printer.
-bool printDocument(const Document &doc, QPrinter &printer, const Progress &progress = Progress());
+// The paper of a page setup (the named size when it is one, so printers pick the right paper).
+QPageLayout pageLayoutOf(const PageSetup &pg);
 
-// Asks with the platform print dialog, then prints. Returns false when the
-// user cancels.
-bool printWithDialog(const Document &doc, QWidget *parent);
+// Paints pages first..last on a paint device whose page is the full paper.
+bool paintPages(const Document &doc, QPagedPaintDevice &device, QPainter &p, int first, int last,
+                const Progress &progress);
 
 } // namespace rpt

@@ -20,7 +20,7 @@
 #include "client/reports/ReportWords.h"
 #include "reportengine/Document.h"
 #include "reportengine/Layout.h"
-#include "reportengine/PreviewPane.h"
+#include "reportengine/preview/PreviewPane.h"
 #include "reportengine/Template.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "client/reports/TFrmPreview.h"
 
-#include "reportengine/Output.h"
+#include "reportengine/preview/Print.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

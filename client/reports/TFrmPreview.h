@@ -4,7 +4,7 @@
 // Close. Reach it with Windows::get<TFrmPreview>().
 #include "client/app/Language.h"
 #include "reportengine/Document.h"
-#include "reportengine/PreviewPane.h"
+#include "reportengine/preview/PreviewPane.h"
 
 #include <QWidget>
 #include <memory>

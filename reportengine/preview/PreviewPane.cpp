@@ -1,4 +1,4 @@
-#include "reportengine/PreviewPane.h"
+#include "reportengine/preview/PreviewPane.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

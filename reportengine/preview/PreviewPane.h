@@ -1,7 +1,7 @@
 #pragma once
 // A preview area: a small navigation bar over a PreviewView.
 
-#include "reportengine/PreviewView.h"
+#include "reportengine/preview/PreviewView.h"
 
 #include <QWidget>
 

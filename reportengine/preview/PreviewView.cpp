@@ -1,4 +1,4 @@
-#include "reportengine/PreviewView.h"
+#include "reportengine/preview/PreviewView.h"
 
 #include "reportengine/PageRenderer.h"
 

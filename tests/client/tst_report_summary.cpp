@@ -12,7 +12,7 @@
 #include "client/reports/TSummaryReports.h"
 #include "client/session/TLoginDB.h"
 #include "reportengine/Layout.h"
-#include "reportengine/PreviewView.h"
+#include "reportengine/preview/PreviewView.h"
 
 #include <QComboBox>
 #include "client/widgets/TDateBox.h"

@@ -2,7 +2,8 @@
 // view and navigates; PDF embeds its fonts and keeps its text.
 #include "reportengine/Layout.h"
 #include "reportengine/Output.h"
-#include "reportengine/PreviewPane.h"
+#include "reportengine/preview/Print.h"
+#include "reportengine/preview/PreviewPane.h"
 
 #include <QPrinter>
 #include <QProcess>
