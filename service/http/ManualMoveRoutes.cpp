@@ -8,6 +8,7 @@
 #include "service/http/Routes.h"
 #include "service/reports/ReportQueries.h"
 #include "service/reports/ReportRoutes.h"
+#include "service/store/Movements.h"
 
 #include <algorithm>
 
@@ -26,23 +27,12 @@ struct Move {
     bool manual = false;
 };
 
-struct Employee {
-    int64_t id = 0;
-    std::string number, nameAr, nameEn, group;
-};
+using Employee = store::movements::EmployeeBrief;
 
 // The employee with that number (the first when numbers repeat).
 std::optional<Employee> findEmployee(store::Sql& sql, const std::string& number)
 {
-    if (number.empty())
-        return std::nullopt;
-    const store::Rows rows = sql.query("SELECT e.id, e.emp_no, e.name_ar, e.name_en, COALESCE(g.name_ar, '') "
-                                       "FROM employees e LEFT JOIN work_groups g ON g.id = e.work_group_id "
-                                       "WHERE e.emp_no = ? ORDER BY e.id LIMIT 1",
-                                       {number});
-    if (rows.empty())
-        return std::nullopt;
-    return Employee{rows[0].integer(0), rows[0].text(1), rows[0].text(2), rows[0].text(3), rows[0].text(4)};
+    return store::movements::employeeByNumber(sql, number);
 }
 
 // The movements of the days first..last as the evaluation assigns them: a
@@ -51,20 +41,20 @@ std::optional<Employee> findEmployee(store::Sql& sql, const std::string& number)
 std::vector<std::vector<Move>> movesByDay(store::Sql& sql, int64_t emp, const Schedule* schedule, Day first, Day last)
 {
     std::vector<std::vector<Move>> days(static_cast<size_t>(last - first + 1));
-    sql.each("SELECT id, at, source FROM movements WHERE emp_id = ? AND at >= ? AND at < ? ORDER BY at, id",
-             {emp, isoDate(first), isoDate(last + 2)}, [&](const store::Row& r) {
-                 Move m;
-                 if (!parseDateTime(r.text(1), m.at))
-                     return;
-                 m.id = r.integer(0);
-                 m.manual = r.text(2) == "manual";
-                 Day d = m.at / kDay;
-                 if (m.at < d * kDay + dayCut(schedule, d))
-                     --d;
-                 if (d < first || d > last)
-                     return;
-                 days[static_cast<size_t>(d - first)].push_back(m);
-             });
+    store::movements::eachOfEmployee(
+        sql, emp, isoDate(first), isoDate(last + 2), [&](int64_t id, const std::string& at, const std::string& source) {
+            Move m;
+            if (!parseDateTime(at, m.at))
+                return;
+            m.id = id;
+            m.manual = source == "manual";
+            Day d = m.at / kDay;
+            if (m.at < d * kDay + dayCut(schedule, d))
+                --d;
+            if (d < first || d > last)
+                return;
+            days[static_cast<size_t>(d - first)].push_back(m);
+        });
     return days;
 }
 
@@ -209,12 +199,9 @@ Reply saveDay(const Request& req, const Session& s, ServiceContext& ctx)
         const auto existing = movesByDay(sql, emp->id, schedule, day, day).front();
         for (const Move& m : existing)
             if (m.manual && !std::binary_search(wanted.begin(), wanted.end(), m.at))
-                sql.exec("DELETE FROM movements WHERE id = ? AND source = 'manual'", {m.id});
-        const std::string fp = sql.scalar("SELECT fp_code FROM employees WHERE id = ?", {emp->id})->text();
+                store::movements::removeManual(sql, m.id);
         for (Seconds at : wanted)
-            sql.exec("INSERT INTO movements(emp_id, fp_code, at, source, created_at, entered_by) "
-                     "VALUES(?, ?, ?, 'manual', ?, ?) ON CONFLICT DO NOTHING",
-                     {emp->id, fp, formatDateTime(at), now, s.userId});
+            store::movements::addManual(sql, emp->id, formatDateTime(at), now, s.userId);
         return word::ok;
     });
     return Reply::text(outcome);
@@ -227,12 +214,12 @@ Reply removeOne(const Request& req, const Session& s)
     if (!f.ok())
         return Reply::text(f.error());
     return Reply::text(s.db->write([&](store::Sql& sql) -> std::string {
-        const auto source = sql.scalar("SELECT source FROM movements WHERE id = ?", {id});
+        const auto source = store::movements::sourceOf(sql, id);
         if (!source)
             return word::errorNotFound;
-        if (source->text() != "manual")
+        if (*source != "manual")
             return word::errorData;   // a device movement is never removed here
-        sql.exec("DELETE FROM movements WHERE id = ?", {id});
+        store::movements::remove(sql, id);
         return word::ok;
     }));
 }
