@@ -96,8 +96,13 @@ static Reply login(ServiceContext& ctx, LoginThrottle& throttle, const Request& 
     // Exactly one password check on every path (unknown, locked, wrong, right),
     // so the time of a refusal tells nothing.
     const bool right = store::verifyPasswordDigest(u ? u->passHash : dummyHash(), *pass) && u;
-    if (!admitted)
+    if (!admitted) {
+        // The same work in the store as for a wrong password (a lock already
+        // running is not moved), so the time of a refusal does not tell a
+        // locked user from a wrong password.
+        throttle.failed(company->dbName, *user, req.remoteAddr, now);
         return Reply::text(word::errorLogin);
+    }
     if (!right) {
         throttle.failed(company->dbName, *user, req.remoteAddr, now);
         return Reply::text(word::errorLogin);
