@@ -16,9 +16,10 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [--data DIR]\n"
-                 "       attendance-service terminal list [--company DOMAIN] [--data DIR]\n"
-                 "       attendance-service terminal remove --serial SN [--data DIR]\n";
+    std::cerr << "usage: attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [STORE]\n"
+                 "       attendance-service terminal list [--company DOMAIN] [STORE]\n"
+                 "       attendance-service terminal remove --serial SN [STORE]\n"
+                 "STORE: --data DIR (SQLite files, the default folder when omitted) or --store postgresql://...\n";
     return 2;
 }
 
@@ -31,7 +32,7 @@ int runTerminalCommand(int argc, char** argv)
     if (argc < 2)
         return usage();
     const std::string verb = argv[1];
-    std::string domain, serial, name, dataDir = store::defaultDataDir();
+    std::string domain, serial, name, storeUrl, dataDir = store::defaultDataDir();
     bool named = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -45,11 +46,17 @@ int runTerminalCommand(int argc, char** argv)
             name = argv[++i], named = true;
         else if (a == "--data")
             dataDir = argv[++i];
+        else if (a == "--store")
+            storeUrl = argv[++i];
         else
             return usage();
     }
     if (verb != "add" && verb != "list" && verb != "remove")
         return usage();
+    if (!storeUrl.empty() && !store::isPostgresUrl(storeUrl)) {
+        std::cerr << "terminal: --store wants postgresql://..." << std::endl;
+        return 2;
+    }
     if ((verb == "add" && (domain.empty() || serial.empty())) || (verb == "remove" && serial.empty()) ||
         (named && verb != "add"))
         return usage();
@@ -67,13 +74,14 @@ int runTerminalCommand(int argc, char** argv)
             return 2;
         }
     try {
-        auto st = store::openSqliteStore(dataDir);
+        auto st = storeUrl.empty() ? store::openSqliteStore(dataDir) : store::openPostgresStore(storeUrl);
+        const std::string where = storeUrl.empty() ? dataDir : std::string("the PostgreSQL store");
         store::TerminalDirectory directory(*st);
         std::optional<store::Company> company;
         if (!domain.empty()) {
             company = st->findCompany(domain);
             if (!company) {
-                std::cerr << "terminal: no company with the domain \"" << domain << "\" in " << dataDir << std::endl;
+                std::cerr << "terminal: no company with the domain \"" << domain << "\" in " << where << std::endl;
                 return 1;
             }
         }

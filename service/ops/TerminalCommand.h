@@ -1,9 +1,9 @@
 #pragma once
 // The operator's command for attendance terminals:
 //
-//   attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [--data DIR]
-//   attendance-service terminal list [--company DOMAIN] [--data DIR]
-//   attendance-service terminal remove --serial SN [--data DIR]
+//   attendance-service terminal add --company DOMAIN --serial SN [--name TEXT] [--data DIR | --store URL]
+//   attendance-service terminal list [--company DOMAIN] [--data DIR | --store URL]
+//   attendance-service terminal remove --serial SN [--data DIR | --store URL]
 //
 // A serial number belongs to one company; add refuses one that any company
 // holds. A running service sees a terminal added here within a second or so

@@ -164,6 +164,17 @@ public:
     QProcess* process() const { return proc_.get(); }
 
     bool running() const { return proc_ && proc_->state() == QProcess::Running; }
+    // Where the service keeps its data, as the service's commands take it:
+    // {"--store", URL} on PostgreSQL, else {"--data", folder}.
+    QStringList storeArgs() const
+    {
+        if (pg_)
+            return {"--store", pg_->url()};
+        const int i = opts_.extraArgs.indexOf("--store");
+        if (i >= 0 && i + 1 < opts_.extraArgs.size())
+            return {"--store", opts_.extraArgs.at(i + 1)};
+        return {"--data", dataDir_};
+    }
     int port() const { return port_; }
     QString dataDir() const { return dataDir_; }
     QString baseUrl() const { return QString("%1://127.0.0.1:%2/api/ATT_API/").arg(scheme_).arg(port_); }

@@ -76,7 +76,7 @@ class TstTerminalPushE2E : public QObject {
     int command(const QStringList& args, QByteArray* out = nullptr)
     {
         QProcess p;
-        p.start(ServiceLauncher::executable(), QStringList{"terminal"} + args + QStringList{"--data", svc->dataDir()});
+        p.start(ServiceLauncher::executable(), QStringList{"terminal"} + args + svc->storeArgs());
         if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished(2000);

@@ -1,9 +1,11 @@
 // The terminals of the store: the directory finds a terminal's company from its serial number
 // alone, sees one registered by another process after its rescan interval, refuses at once one
 // removed elsewhere, refuses a serial two companies hold and a suspended company's terminal,
-// and never looks up a serial that is not one.
+// and never looks up a serial that is not one. SQLite files by default; with
+// ATT_TEST_STORE=postgresql a fresh database of the test cluster, as the service tests do.
 
 #include "service/store/Terminals.h"
+#include "tests/common/PgTestDb.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,7 @@ class TstTerminalsStore : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    PgTestDb pg;
     std::unique_ptr<Store> store;
     std::string acme, globex;
 
@@ -37,7 +40,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        store = openSqliteStore(dir.path().toStdString());
+        if (qEnvironmentVariable("ATT_TEST_STORE") == "postgresql") {
+            QVERIFY2(pg.create(), qPrintable(pg.error()));
+            store = openPostgresStore(pg.url().toStdString());
+        } else {
+            store = openSqliteStore(dir.path().toStdString());
+        }
         acme = store->createCompany("acme", CompanyState::Verified, "a@acme.test", "").dbName;
         globex = store->createCompany("globex", CompanyState::Verified, "a@globex.test", "").dbName;
     }
@@ -122,6 +130,8 @@ private slots:
         QVERIFY(removeFrom(acme, "BOTH-1"));
         QCOMPARE(companyOf(d, "BOTH-1"), QString::fromStdString(globex));
     }
+
+    void cleanupTestCase() { store.reset(); }
 
     void suspendedCompanyIsRefused()
     {
