@@ -22,6 +22,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -279,12 +280,24 @@ int main(int argc, char** argv)
         auto st = store::openPostgresStore(pg.url().toStdString());
         std::printf("PostgreSQL:\n");
         makeData(*st, employees);
-        // What autovacuum does soon after a bulk import: statistics for the
-        // planner and the visibility map for index-only scans.
-        if (!pg.exec("VACUUM ANALYZE")) {
-            std::fprintf(stderr, "%s\n", qPrintable(pg.error()));
-            return 1;
+        // The state autovacuum leaves a past month in: statistics for the
+        // planner, and every page of the movements marked all-visible so
+        // that the report's index-only scan reads no table pages. A VACUUM
+        // right after the import may find the importing snapshot still
+        // about and mark nothing, so it is run again until the map is set.
+        QString visible;
+        for (int i = 0; i < 20; ++i) {
+            if (!pg.exec("VACUUM ANALYZE")) {
+                std::fprintf(stderr, "%s\n", qPrintable(pg.error()));
+                return 1;
+            }
+            visible = pg.value("SELECT round(100.0 * sum(relallvisible) / greatest(sum(relpages), 1)) "
+                               "FROM pg_class WHERE relname = 'movements' AND relkind = 'r'");
+            if (visible.toDouble() >= 99)
+                break;
+            QThread::msleep(500);
         }
+        std::printf("  movements' pages all-visible: %s%%\n", qPrintable(visible));
         if (!measure("postgresql", *st, {"--store", pg.url()}, runs, post))
             return 1;
     }

@@ -75,6 +75,13 @@ ImportResult importMovements(store::CompanyDb& db, std::istream& in, const std::
             if (!added)
                 it->second = -1;
         });
+        // Known lines go in by runs of up to 256 rows per statement (a round
+        // trip per row is what made a month's import slow on a database
+        // server). Run lengths are powers of two, so a connection prepares at
+        // most nine statements; a row that is already there, or twice in the
+        // run, is skipped by the key and counted as a duplicate.
+        std::vector<const Parsed*> known;
+        std::vector<int64_t> ids;
         for (const Parsed& p : lines) {
             auto it = byCode.find(p.code);
             if (it == byCode.end()) {
@@ -85,14 +92,30 @@ ImportResult importMovements(store::CompanyDb& db, std::istream& in, const std::
                 res.problems.push_back({p.line, "device code " + p.code + " belongs to several employees"});
                 continue;
             }
-            const int64_t changed =
-                sql.exec("INSERT INTO movements(emp_id, fp_code, at, source, created_at) VALUES(?, ?, ?, ?, ?) "
-                         "ON CONFLICT DO NOTHING",
-                         {it->second, p.code, p.at, source, now});
-            if (changed > 0)
-                ++res.imported;
-            else
-                ++res.duplicates;
+            known.push_back(&p);
+            ids.push_back(it->second);
+        }
+        size_t done = 0;
+        while (done < known.size()) {
+            size_t run = 256;
+            while (run > known.size() - done)
+                run /= 2;
+            std::string q = "INSERT INTO movements(emp_id, fp_code, at, source, created_at) VALUES";
+            store::Values params;
+            params.reserve(run * 5);
+            for (size_t i = 0; i < run; ++i) {
+                q += i ? ",(?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?)";
+                const Parsed& p = *known[done + i];
+                params.emplace_back(ids[done + i]);
+                params.emplace_back(p.code);
+                params.emplace_back(p.at);
+                params.emplace_back(source);
+                params.emplace_back(now);
+            }
+            const int64_t changed = sql.exec(q + " ON CONFLICT DO NOTHING", params);
+            res.imported += static_cast<int>(changed);
+            res.duplicates += static_cast<int>(run) - static_cast<int>(changed);
+            done += run;
         }
     });
     std::stable_sort(res.problems.begin(), res.problems.end(),

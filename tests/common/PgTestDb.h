@@ -54,6 +54,14 @@ public:
     // Runs one statement on this database (for checks a test makes behind the service).
     bool exec(const QString& sql) { return run(url_, sql); }
 
+    // The first column of the first row of one query on this database, as
+    // text; empty when it fails (error() says why).
+    QString value(const QString& sql)
+    {
+        QString out;
+        return run(url_, sql, &out) ? out.trimmed() : QString();
+    }
+
     static QString withDatabase(const QString& base, const QString& db)
     {
         const int scheme = base.indexOf("://");
@@ -65,10 +73,10 @@ public:
 private:
     // One statement through psql (the client of the postgresql package), so
     // that tests need no database library of their own.
-    bool run(const QString& url, const QString& sql)
+    bool run(const QString& url, const QString& sql, QString* out = nullptr)
     {
         QProcess p;
-        p.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", url, "-c", sql});
+        p.start("psql", {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-d", url, "-c", sql});
         if (!p.waitForStarted(10000)) {
             error_ = "cannot run psql (Debian package postgresql-client)";
             return false;
@@ -78,6 +86,8 @@ private:
                      "\": " + QString::fromLocal8Bit(p.readAllStandardError());
             return false;
         }
+        if (out)
+            *out = QString::fromLocal8Bit(p.readAllStandardOutput());
         return true;
     }
 

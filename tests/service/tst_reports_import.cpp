@@ -9,6 +9,7 @@ class TestReportsImport : public QObject {
 private slots:
     void initTestCase();
     void importsAndReports();
+    void longFileCountsEveryLine();
     void refusals_data();
     void refusals();
 
@@ -77,7 +78,7 @@ void TestReportsImport::importsAndReports()
                                    "\n"                               // 7 blank
                                    "102,2020-01-05 25:00:00\n"        // 8 impossible time
                                    "102,2020-01-05 08:01:10\n");      // 9
-    const QStringList args{"--company", "demo", file, "--data", svc_.dataDir()};
+    const QStringList args = QStringList{"--company", "demo", file} + svc_.storeArgs();
     Run r = import(args);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.out.contains("imported 3 movements, skipped 1 duplicates, 3 lines not imported"), qPrintable(r.out));
@@ -93,7 +94,7 @@ void TestReportsImport::importsAndReports()
     QVERIFY2(r.out.contains("imported 0 movements, skipped 4 duplicates"), qPrintable(r.out));
 
     // A clean file from standard input.
-    r = import({"--company", "demo", "-", "--data", svc_.dataDir()}, "102,2020-01-06 08:00\n102,2020-01-06 16:00\n");
+    r = import(QStringList{"--company", "demo", "-"} + svc_.storeArgs(), "102,2020-01-06 08:00\n102,2020-01-06 16:00\n");
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains("imported 2 movements"), qPrintable(r.out));
 
@@ -123,11 +124,39 @@ void TestReportsImport::importsAndReports()
     QCOMPARE(b[1].toObject()["P01"].toString(), QString("08:00:00"));
 
     // While the service runs: the next report sees the new movements.
-    r = import({"--company", "demo", "-", "--data", svc_.dataDir()}, "101,2020-01-07 08:20\n101,2020-01-07 16:00\n");
+    r = import(QStringList{"--company", "demo", "-"} + svc_.storeArgs(), "101,2020-01-07 08:20\n101,2020-01-07 16:00\n");
     QCOMPARE(r.code, 0);
     const QJsonObject c = day(id101, "2020-01-07", "2020-01-07")[0].toObject();
     QCOMPARE(c["P05"].toString(), QString("00:20:00"));   // delay beyond the 15 minutes allowed
     svc_.stop();
+}
+
+void TestReportsImport::longFileCountsEveryLine()
+{
+    // 660 new punches go in by several statements; 20 lines repeat the line
+    // just before them (same statement), 20 repeat one far back (an earlier
+    // statement) and one line has an unknown code.
+    auto punch = [](int minute) {
+        return QByteArray("101,2019-03-") + QByteArray::number(1 + minute / 60).rightJustified(2, '0') + " 08:" +
+               QByteArray::number(minute % 60).rightJustified(2, '0') + ":00\n";
+    };
+    QByteArray text;
+    int line = 0, unknownLine = 0;
+    for (int minute = 0; minute < 660; ++minute) {
+        text += punch(minute), ++line;
+        if (minute >= 100 && minute < 120)
+            text += punch(minute), ++line;
+        if (minute == 300)
+            text += "4242,2019-03-05 08:00:00\n", unknownLine = ++line;
+    }
+    for (int minute = 0; minute < 20; ++minute)
+        text += punch(minute), ++line;
+    Run r = import(QStringList{"--company", "demo", "-"} + svc_.storeArgs(), text);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.contains("imported 660 movements, skipped 40 duplicates, 1 lines not imported"), qPrintable(r.out));
+    QVERIFY2(r.err.startsWith(QString("line %1: unknown device code 4242").arg(unknownLine)), qPrintable(r.err));
+    r = import(QStringList{"--company", "demo", "-"} + svc_.storeArgs(), text);
+    QVERIFY2(r.out.contains("imported 0 movements, skipped 700 duplicates"), qPrintable(r.out));
 }
 
 void TestReportsImport::refusals_data()
@@ -144,7 +173,7 @@ void TestReportsImport::refusals()
     QFETCH(QString, company);
     QFETCH(QString, file);
     writeFile("punches.csv", "101,2020-02-02 08:00:00\n");
-    QStringList args{"--company", company, "--data", svc_.dataDir()};
+    QStringList args = QStringList{"--company", company} + svc_.storeArgs();
     if (!file.isEmpty())
         args << dir_.filePath(file);
     const Run r = import(args);
