@@ -5,6 +5,7 @@
 #include "reportengine/office/PageGrid.h"
 #include "reportengine/office/TargetFile.h"
 
+#include <QHash>
 #include <QTemporaryFile>
 #include <zip.h>
 
@@ -35,71 +36,132 @@ void appendEscaped(QByteArray &out, const QString &text)
 
 QByteArray hex(const QColor &c) { return c.name(QColor::HexRgb).mid(1).toUpper().toLatin1(); }
 
-// Cell properties and paragraph run of one look, written once per look.
+// What one look writes. The paragraph and run properties live once in
+// styles.xml as a paragraph style; a cell names it. The frame is kept apart
+// so that a table can carry its most common frame as its own borders and
+// the cells with that frame write none.
 struct LookXml {
-    QByteArray tcPr;  // inside <w:tcPr> after the width and merges
-    QByteArray pPr;   // <w:pPr>...</w:pPr>
-    QByteArray rPr;   // <w:rPr>...</w:rPr>
+    QByteArray sides[4];   // top, left, bottom, right in the table's terms; empty: no line
+    bool fullFrame = false; // all four sides, with one line
+    QByteArray rest;       // inside <w:tcPr> after the borders: fill, vertical alignment, wrapping
+    QByteArray style;      // paragraph style id
 };
 
-LookXml lookXml(const Document &doc, const CellLook &look)
+// The paragraph styles of a document, one per distinct paragraph look.
+class ParagraphStyles {
+public:
+    QByteArray idFor(const QByteArray &pPr, const QByteArray &rPr)
+    {
+        const QByteArray key = pPr + rPr;
+        auto it = m_ids.constFind(key);
+        if (it != m_ids.constEnd())
+            return *it;
+        const QByteArray id = "R" + QByteArray::number(m_ids.size() + 1);
+        m_ids.insert(key, id);
+        m_xml += "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"" + id + "\"><w:name w:val=\"Report "
+            + id + "\"/><w:basedOn w:val=\"Normal\"/><w:qFormat/>" + pPr + rPr + "</w:style>";
+        return id;
+    }
+    const QByteArray &xml() const { return m_xml; }
+
+private:
+    QHash<QByteArray, QByteArray> m_ids;
+    QByteArray m_xml;
+};
+
+// A one-point paragraph: empty cells and the page breaks.
+const char kGapStyle[] = "Gap";
+
+LookXml lookXml(const Document &doc, const CellLook &look, ParagraphStyles &styles)
 {
     LookXml x;
     const Frame &f = look.frame;
     if (f.any()) {
         const QByteArray border = "w:val=\"single\" w:sz=\"" + QByteArray::number(qMax(2, qRound(f.width * 6)))
-            + "\" w:space=\"0\" w:color=\"" + hex(f.color) + "\"/>";
+            + "\" w:color=\"" + hex(f.color) + "\"/>";
         // In a right-to-left table "left" is the leading side, the right one on paper.
         const bool leftSide = doc.rtl ? f.right : f.left;
         const bool rightSide = doc.rtl ? f.left : f.right;
-        x.tcPr += "<w:tcBorders>";
-        if (f.top)
-            x.tcPr += "<w:top " + border;
-        if (leftSide)
-            x.tcPr += "<w:left " + border;
-        if (f.bottom)
-            x.tcPr += "<w:bottom " + border;
-        if (rightSide)
-            x.tcPr += "<w:right " + border;
-        x.tcPr += "</w:tcBorders>";
+        const bool on[4] = {f.top, leftSide, f.bottom, rightSide};
+        x.fullFrame = true;
+        for (int i = 0; i < 4; ++i) {
+            if (on[i])
+                x.sides[i] = border;
+            else
+                x.fullFrame = false;
+        }
     }
-    if (look.fill.isValid() && look.fill.alpha() > 0)
-        x.tcPr += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + hex(look.fill) + "\"/>";
+    // A white fill is the paper's own colour: nothing to write.
+    if (look.fill.isValid() && look.fill.alpha() > 0 && look.fill.rgb() != qRgb(255, 255, 255))
+        x.rest += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + hex(look.fill) + "\"/>";
     if (!look.text || look.style < 0) {
-        x.tcPr += "<w:vAlign w:val=\"center\"/>";
-        x.pPr = "<w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/></w:pPr>";
+        x.rest += "<w:vAlign w:val=\"center\"/>";
+        x.style = kGapStyle;
         return x;
     }
     const ItemStyle &st = doc.styles[look.style];
-    x.tcPr += st.vAlign == VAlign::Top      ? "<w:vAlign w:val=\"top\"/>"
+    if (!st.wordWrap)
+        x.rest += "<w:noWrap/>";
+    x.rest += st.vAlign == VAlign::Top      ? "<w:vAlign w:val=\"top\"/>"
               : st.vAlign == VAlign::Bottom ? "<w:vAlign w:val=\"bottom\"/>"
                                             : "<w:vAlign w:val=\"center\"/>";
-    if (!st.wordWrap)
-        x.tcPr += "<w:noWrap/>";
     // Paragraph alignment: in a right-to-left paragraph "left" is the leading edge.
     HAlign h = st.hAlign;
     if (st.rtl && h != HAlign::Center)
         h = h == HAlign::Left ? HAlign::Right : HAlign::Left;
-    x.pPr = "<w:pPr>";
+    QByteArray pPr = "<w:pPr>";
     if (st.rtl)
-        x.pPr += "<w:bidi/>";
-    x.pPr += "<w:spacing w:before=\"0\" w:after=\"0\"/><w:jc w:val=\"";
-    x.pPr += h == HAlign::Left ? "left" : h == HAlign::Right ? "right" : "center";
-    x.pPr += "\"/></w:pPr>";
+        pPr += "<w:bidi/>";
+    pPr += "<w:spacing w:before=\"0\" w:after=\"0\"/><w:jc w:val=\"";
+    pPr += h == HAlign::Left ? "left" : h == HAlign::Right ? "right" : "center";
+    pPr += "\"/></w:pPr>";
 
     const QByteArray family = st.font.family.toUtf8();
     const QByteArray size = QByteArray::number(qMax(2, qRound(st.font.pixelSize * 1.5))); // half points
-    x.rPr = "<w:rPr><w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:cs=\"" + family + "\"/>";
+    QByteArray rPr = "<w:rPr><w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:cs=\"" + family + "\"/>";
     if (st.font.bold)
-        x.rPr += "<w:b/><w:bCs/>";
+        rPr += "<w:b/><w:bCs/>";
     if (st.font.italic)
-        x.rPr += "<w:i/><w:iCs/>";
-    x.rPr += "<w:color w:val=\"" + hex(st.font.color) + "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\""
-        + size + "\"/>";
+        rPr += "<w:i/><w:iCs/>";
+    rPr += "<w:color w:val=\"" + hex(st.font.color) + "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size
+        + "\"/>";
     if (st.rtl)
-        x.rPr += "<w:rtl/>";
-    x.rPr += "</w:rPr>";
+        rPr += "<w:rtl/>";
+    rPr += "</w:rPr>";
+    x.style = styles.idFor(pPr, rPr);
     return x;
+}
+
+// The borders of a table whose most common cell frame is `common` (a full
+// frame of one line), and the cell borders of a look in such a table.
+const char *const kSideNames[4] = {"top", "left", "bottom", "right"};
+
+QByteArray tableBorders(const LookXml &common)
+{
+    QByteArray x = "<w:tblBorders>";
+    for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+        x += QByteArray("<w:") + side + " " + common.sides[0];
+    return x + "</w:tblBorders>";
+}
+
+QByteArray cellBorders(const LookXml &look, const LookXml *common)
+{
+    bool any = false;
+    for (const QByteArray &side : look.sides)
+        any = any || !side.isEmpty();
+    if (common && look.fullFrame && look.sides[0] == common->sides[0] && look.sides[1] == common->sides[0]
+        && look.sides[2] == common->sides[0] && look.sides[3] == common->sides[0])
+        return {};   // the table's own
+    if (!any && !common)
+        return {};
+    QByteArray x = "<w:tcBorders>";
+    for (int i = 0; i < 4; ++i) {
+        if (!look.sides[i].isEmpty())
+            x += QByteArray("<w:") + kSideNames[i] + " " + look.sides[i];
+        else if (common)
+            x += QByteArray("<w:") + kSideNames[i] + " w:val=\"nil\"/>";
+    }
+    return x + "</w:tcBorders>";
 }
 
 const char kContentTypes[] =
@@ -146,13 +208,14 @@ const char kStyles[] =
     "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
     "<w:left w:w=\"0\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/>"
     "</w:tblCellMar></w:tblPr></w:style>"
-    "</w:styles>";
+    "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Gap\"><w:name w:val=\"Report gap\"/>"
+    "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+    "w:lineRule=\"exact\"/></w:pPr></w:style>";
 
-// A paragraph of one point that ends a page (or the document).
-const char kBreak[] = "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>"
-                      "</w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
-const char kEnd[] = "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>"
-                    "</w:pPr></w:p>";
+// A paragraph of one point that ends a page (or the document, or fills an
+// empty cell).
+const char kBreak[] = "<w:p><w:pPr><w:pStyle w:val=\"Gap\"/></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+const char kEnd[] = "<w:p><w:pPr><w:pStyle w:val=\"Gap\"/></w:pPr></w:p>";
 
 QByteArray coreXml(const OfficeOptions &o)
 {
@@ -210,40 +273,58 @@ bool exportDocx(const Document &doc, const QString &path, const OfficeOptions &o
         colTwips[c] = twips(gridder.columnWidths()[doc.rtl ? cols - 1 - c : c]);
         tableWidth += colTwips[c];
     }
-    QByteArray tblStart = "<w:tbl><w:tblPr>";
+    QByteArray tblHead = "<w:tbl><w:tblPr>";
     if (doc.rtl)
-        tblStart += "<w:bidiVisual/>";
-    tblStart += "<w:tblW w:w=\"" + QByteArray::number(tableWidth)
-        + "\" w:type=\"dxa\"/><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/>"
-          "<w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"0\" w:type=\"dxa\"/>"
-          "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar>"
-          "<w:tblLook w:val=\"0000\"/></w:tblPr><w:tblGrid>";
+        tblHead += "<w:bidiVisual/>";
+    tblHead += "<w:tblW w:w=\"" + QByteArray::number(tableWidth) + "\" w:type=\"dxa\"/><w:tblInd w:w=\"0\" w:type=\"dxa\"/>";
+    QByteArray tblTail = "<w:tblLayout w:type=\"fixed\"/>"
+                         "<w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"0\" w:type=\"dxa\"/>"
+                         "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar>"
+                         "<w:tblLook w:val=\"0000\"/></w:tblPr><w:tblGrid>";
     for (int w : colTwips)
-        tblStart += "<w:gridCol w:w=\"" + QByteArray::number(w) + "\"/>";
-    tblStart += "</w:tblGrid>";
+        tblTail += "<w:gridCol w:w=\"" + QByteArray::number(w) + "\"/>";
+    tblTail += "</w:tblGrid>";
 
     QByteArray out;
     out.reserve(1 << 20);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
 
+    ParagraphStyles styles;
     QVector<LookXml> looks;
     const int pages = doc.pageCount();
     std::vector<int> owner;
+    QHash<QByteArray, int> frameUse;
     for (int p = 0; p < pages; ++p) {
         const PageGrid g = gridder.page(p);
         while (looks.size() < gridder.looks().size())
-            looks.append(lookXml(doc, gridder.looks()[looks.size()]));
+            looks.append(lookXml(doc, gridder.looks()[looks.size()], styles));
         const int rows = g.rowHeights.size();
         owner.assign(size_t(rows) * size_t(cols), -1);
+        // The page's most common full frame of one line becomes the table's
+        // borders; cells with it write none.
+        frameUse.clear();
+        const LookXml *common = nullptr;
+        int commonUse = 0;
         for (size_t i = 0; i < g.cells.size(); ++i) {
             const GridCell &c = g.cells[i];
             const int vc = gridder.visualColumn(c);
             for (int r = c.row; r < c.row + c.rowSpan; ++r)
                 for (int k = vc; k < vc + c.colSpan; ++k)
                     owner[size_t(r) * cols + k] = int(i);
+            const LookXml &lx = looks[c.look];
+            if (lx.fullFrame && lx.sides[0] == lx.sides[1] && lx.sides[0] == lx.sides[2]
+                && lx.sides[0] == lx.sides[3]) {
+                const int use = ++frameUse[lx.sides[0]];
+                if (use > commonUse)
+                    commonUse = use, common = &lx;
+            }
         }
-        out += tblStart;
+        out += tblHead;
+        if (common)
+            out += tableBorders(*common);
+        out += tblTail;
+        const QByteArray noLines = cellBorders(LookXml(), common);
         for (int r = 0; r < rows; ++r) {
             out += "<w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"" + QByteArray::number(twips(g.rowHeights[r]))
                 + "\" w:hRule=\"exact\"/></w:trPr>";
@@ -258,6 +339,7 @@ bool exportDocx(const Document &doc, const QString &path, const OfficeOptions &o
                     out += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(width) + "\" w:type=\"dxa\"/>";
                     if (end - k > 1)
                         out += "<w:gridSpan w:val=\"" + QByteArray::number(end - k) + "\"/>";
+                    out += noLines;
                     out += "</w:tcPr>";
                     out += kEnd;
                     out += "</w:tc>";
@@ -275,13 +357,14 @@ bool exportDocx(const Document &doc, const QString &path, const OfficeOptions &o
                 const bool startRow = r == c.row;
                 if (c.rowSpan > 1)
                     out += startRow ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
-                out += lx.tcPr;
-                out += "</w:tcPr><w:p>";
-                out += lx.pPr;
+                out += cellBorders(lx, common);
+                out += lx.rest;
+                out += "</w:tcPr><w:p><w:pPr><w:pStyle w:val=\"";
+                out += lx.style;
+                out += "\"/></w:pPr>";
                 if (startRow && !c.text.isEmpty()) {
                     const QStringList lines = c.text.split(QLatin1Char('\n'));
                     out += "<w:r>";
-                    out += lx.rPr;
                     for (int li = 0; li < lines.size(); ++li) {
                         if (li > 0)
                             out += "<w:br/>";
@@ -335,7 +418,7 @@ bool exportDocx(const Document &doc, const QString &path, const OfficeOptions &o
         && addBuffer(z, "_rels/.rels", QByteArray(kRootRels))
         && addBuffer(z, "docProps/core.xml", coreXml(options))
         && addBuffer(z, "word/_rels/document.xml.rels", QByteArray(kDocumentRels))
-        && addBuffer(z, "word/styles.xml", QByteArray(kStyles));
+        && addBuffer(z, "word/styles.xml", QByteArray(kStyles) + styles.xml() + "</w:styles>");
     if (ok) {
         const QByteArray bodyName = QFile::encodeName(body.fileName());
         zip_source_t *s = zip_source_file(z, bodyName.constData(), 0, -1);

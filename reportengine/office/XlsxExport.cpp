@@ -125,6 +125,17 @@ bool exportXlsx(const Document &doc, const QString &path, const OfficeOptions &o
 
     PageGridder gridder(doc);
     const QVector<double> &widths = gridder.columnWidths();
+    // The grid is as wide as the printable width, and spreadsheet programs
+    // round column widths through their own character units: printed at
+    // 100 % the last column may fall onto a page of its own. A few per cent
+    // smaller keeps each report page on one sheet of paper (a fit-to-width
+    // setting would drop the page breaks).
+    double gridWidth = 0;
+    for (double w : widths)
+        gridWidth += w;
+    const double printable = doc.page.width - doc.page.left - doc.page.right;
+    if (gridWidth > 0)
+        worksheet_set_print_scale(ws, uint16_t(qBound(10, int(100.0 * printable / (gridWidth * 1.08)), 92)));
     for (int c = 0; c < widths.size(); ++c) {
         const int col = doc.rtl ? widths.size() - 1 - c : c;
         // Pixels at 96 dpi keep the millimetres when printed at 100 %.

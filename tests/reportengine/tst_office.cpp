@@ -235,6 +235,11 @@ private slots:
         QCOMPARE(x.value("rtl").toBool(), arabic);
         QVERIFY(x.value("landscape").toBool());
         QCOMPARE(x.value("paper").toInt(), 9);
+        // Printed a little smaller than life, so that a spreadsheet program's
+        // rounding of column widths cannot push the last column onto a sheet
+        // of its own (seen at 96 %, fine at 94 %).
+        QVERIFY2(x.value("scale").toInt() <= 92 && x.value("scale").toInt() >= 80,
+                 qPrintable(QString::number(x.value("scale").toInt())));
         // A page break after every page but the last; the first page's cells
         // hold exactly the texts the PDF prints on page one.
         const QJsonArray breaks = x.value("breaks").toArray();

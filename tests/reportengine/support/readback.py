@@ -29,7 +29,7 @@ def xlsx(path):
     breaks = [b.id for b in ws.row_breaks.brk]
     return {"rtl": bool(ws.sheet_view.rightToLeft), "cells": cells, "merges": merges, "breaks": breaks,
             "landscape": ws.page_setup.orientation == "landscape", "paper": ws.page_setup.paperSize,
-            "columns": ws.max_column}
+            "scale": int(ws.page_setup.scale or 100), "columns": ws.max_column}
 
 
 def xls(path):
@@ -77,14 +77,24 @@ def docx(path):
                     vmerges += 1
                 text = "\n".join("".join(x.text or "" for x in p.iter(qn("w:t"))) for p in tc.findall(qn("w:p")))
                 if text.strip("\n"):
-                    colour = None
-                    c = tc.find(".//" + qn("w:color"))
-                    if c is not None:
-                        colour = c.get(qn("w:val"))
+                    # A run's own properties, else those its paragraph's style gives.
+                    colour, rtl_run = None, False
+                    for p in tc.findall(qn("w:p")):
+                        para = docx.text.paragraph.Paragraph(p, None)
+                        style = d.styles.element.get_by_id(p.style) if p.style else None
+                        style_rpr = style.find(qn("w:rPr")) if style is not None else None
+                        for run in para.runs:
+                            c = run.font.color.rgb
+                            if c is None and style_rpr is not None and style_rpr.find(qn("w:color")) is not None:
+                                c = style_rpr.find(qn("w:color")).get(qn("w:val"))
+                            colour = colour or (str(c) if c is not None else None)
+                            rpr = run._r.rPr
+                            rtl_run = rtl_run or (rpr is not None and rpr.find(qn("w:rtl")) is not None) or \
+                                (style_rpr is not None and style_rpr.find(qn("w:rtl")) is not None)
                     shd = pr.find(qn("w:shd")) if pr is not None else None
                     cells.append({"row": r, "col": col, "text": text, "colour": colour,
                                   "fill": shd.get(qn("w:fill")) if shd is not None else None,
-                                  "rtlRun": tc.find(".//" + qn("w:rtl")) is not None})
+                                  "rtlRun": rtl_run})
                 col += span
         tables.append({"rtl": rtl, "cells": cells, "spans": spans, "vmerges": vmerges,
                        "rows": len(tbl.findall(qn("w:tr")))})
