@@ -1,6 +1,8 @@
 // Page-to-grid step shared by the XLSX, DOCX and XLS exports.
 #include "reportengine/office/PageGrid.h"
 
+#include <QRect>
+
 #include <algorithm>
 
 namespace rpt {
@@ -116,8 +118,48 @@ PageGrid PageGridder::page(int index)
     };
     std::vector<Rule> rules;
 
+    // A box holding several objects (a salary block's captions and values)
+    // would fold them all into one cell: it becomes the four rules of its
+    // outline instead, and each object inside keeps a cell of its own. A box
+    // holding one object (a title on its frame) stays one framed cell.
+    auto snapped = [](const QRectF &r) {
+        return QRect(QPoint(snap(r.left()), snap(r.top())), QPoint(snap(r.right()), snap(r.bottom())));
+    };
+    std::vector<const Item *> containers;
+    for (const Item *box = first; box != last; ++box) {
+        const ItemStyle &bs = m_doc.styles[box->style];
+        if (bs.kind == ObjectKind::Text || isLine(*box, bs))
+            continue;
+        const QRect outer = snapped(box->rect);
+        int inside = 0;
+        for (const Item *it = first; it != last && inside < 2; ++it) {
+            if (it == box)
+                continue;
+            const QRect inner = snapped(it->rect);
+            inside += inner != outer && outer.contains(inner);
+        }
+        if (inside >= 2)
+            containers.push_back(box);
+    }
+
     for (const Item *it = first; it != last; ++it) {
         const ItemStyle &st = m_doc.styles[it->style];
+        if (std::find(containers.begin(), containers.end(), it) != containers.end()) {
+            Rule r;
+            r.frame.color = st.lineColor;
+            r.frame.width = st.lineWidth;
+            const int r0 = indexOf(rowEdges, it->rect.top()), r1 = indexOf(rowEdges, it->rect.bottom());
+            const int c0 = indexOf(m_colEdges, it->rect.left()), c1 = indexOf(m_colEdges, it->rect.right());
+            r.horizontal = true;
+            r.from = c0, r.to = c1;
+            r.edge = r0, rules.push_back(r);
+            r.edge = r1, rules.push_back(r);
+            r.horizontal = false;
+            r.from = r0, r.to = r1;
+            r.edge = c0, rules.push_back(r);
+            r.edge = c1, rules.push_back(r);
+            continue;
+        }
         if (isLine(*it, st) && st.kind != ObjectKind::Text) {
             Rule r;
             r.frame.color = st.lineColor;
@@ -251,38 +293,54 @@ PageGrid PageGridder::page(int index)
         }
     }
 
-    // Rules become frame sides of the cells along them; where no cell lies
-    // along a stretch, an empty cell carries it.
+    // Rules become frame sides of the cells along them: the cell that starts
+    // at the rule, else the one that ends there; where no cell lies along a
+    // stretch, an empty cell carries it. A merged cell across the rule takes
+    // no side (its own edge is elsewhere).
     for (const Rule &rule : rules) {
         for (int i = rule.from; i < rule.to; ++i) {
             if (rule.horizontal) {
                 const int below = rule.edge < rows ? at(rule.edge, i) : -1;
                 const int above = rule.edge > 0 ? at(rule.edge - 1, i) : -1;
-                int target = below >= 0 ? below : above;
-                const bool top = below >= 0 || above < 0;
-                if (target < 0) {
+                int target = -1;
+                bool top = true;
+                if (below >= 0 && cells[size_t(below)].row == rule.edge) {
+                    target = below;
+                } else if (above >= 0 && cells[size_t(above)].row + cells[size_t(above)].rowSpan == rule.edge) {
+                    target = above, top = false;
+                } else if (below < 0 && above < 0) {
                     const int r = qMin(rule.edge, rows - 1);
                     at(r, i) = int(cells.size());
                     cells.push_back({r, i, 1, 1, CellLook(), QString()});
                     target = at(r, i);
+                    top = rule.edge < rows;
+                } else {
+                    continue;
                 }
                 Frame &f = cells[size_t(target)].look.frame;
-                (top && rule.edge < rows ? f.top : f.bottom) = true;
+                (top ? f.top : f.bottom) = true;
                 f.color = rule.frame.color;
                 f.width = qMax(f.width, rule.frame.width);
             } else {
                 const int right = rule.edge < cols ? at(i, rule.edge) : -1;
                 const int left = rule.edge > 0 ? at(i, rule.edge - 1) : -1;
-                int target = right >= 0 ? right : left;
-                const bool leftSide = right >= 0 || left < 0;
-                if (target < 0) {
+                int target = -1;
+                bool leftSide = true;
+                if (right >= 0 && cells[size_t(right)].col == rule.edge) {
+                    target = right;
+                } else if (left >= 0 && cells[size_t(left)].col + cells[size_t(left)].colSpan == rule.edge) {
+                    target = left, leftSide = false;
+                } else if (right < 0 && left < 0) {
                     const int c = qMin(rule.edge, cols - 1);
                     at(i, c) = int(cells.size());
                     cells.push_back({i, c, 1, 1, CellLook(), QString()});
                     target = at(i, c);
+                    leftSide = rule.edge < cols;
+                } else {
+                    continue;
                 }
                 Frame &f = cells[size_t(target)].look.frame;
-                (leftSide && rule.edge < cols ? f.left : f.right) = true;
+                (leftSide ? f.left : f.right) = true;
                 f.color = rule.frame.color;
                 f.width = qMax(f.width, rule.frame.width);
             }

@@ -398,6 +398,94 @@ private slots:
         QCOMPARE(values, 1);
     }
 
+    void boxHoldingSeveralObjectsKeepsEachInItsOwnCell()
+    {
+        // A salary block: one framed box with captions and values inside.
+        // Each keeps a cell of its own; the box's outline becomes the sides
+        // of the cells along its edges, and a rule inside the box does not
+        // draw on a merged cell that lies across it.
+        Template t;
+        Band b;
+        b.kind = BandKind::ReportTitle;
+        b.height = 30;
+        ReportObject box;
+        box.name = QStringLiteral("box");
+        box.kind = ObjectKind::Rect;
+        box.rect = QRectF(0, 0, 80, 24);
+        b.objects << box;
+        const QStringList texts = {QStringLiteral("Delays :"), QStringLiteral("v1"), QStringLiteral("Absences :"),
+                                   QStringLiteral("v2")};
+        for (int i = 0; i < texts.size(); ++i) {
+            ReportObject o;
+            o.name = QStringLiteral("t%1").arg(i);
+            o.text = texts[i];
+            o.rect = QRectF(i % 2 ? 40 : 2, 2 + (i / 2) * 8, 36, 6);
+            b.objects << o;
+        }
+        ReportObject due;   // across the rule below
+        due.name = QStringLiteral("due");
+        due.text = QStringLiteral("Due");
+        due.rect = QRectF(2, 18, 76, 5);
+        ReportObject rule;
+        rule.name = QStringLiteral("rule");
+        rule.kind = ObjectKind::Line;
+        rule.rect = QRectF(39, 1, 0, 22);
+        b.objects << due << rule;
+        t.bands << b;
+        const Document doc = layoutReport(t, 0, ValueCallback());
+        PageGridder g(doc);
+        const PageGrid grid = g.page(0);
+        auto rowY = [&](int r) {
+            double y = doc.page.top;
+            for (int k = 0; k < r; ++k)
+                y += grid.rowHeights[k];
+            return y;
+        };
+        auto colX = [&](int c) {
+            double x = doc.page.left;
+            for (int k = 0; k < c; ++k)
+                x += g.columnWidths()[k];
+            return x;
+        };
+        // Is a line drawn along y (millimetres from the paper's top) over column c?
+        auto drawnAt = [&](double y, int c) {
+            for (const GridCell &cell : grid.cells) {
+                if (c < cell.col || c >= cell.col + cell.colSpan)
+                    continue;
+                const Frame &f = g.looks()[cell.look].frame;
+                if ((f.top && qAbs(rowY(cell.row) - y) < 0.05)
+                    || (f.bottom && qAbs(rowY(cell.row + cell.rowSpan) - y) < 0.05))
+                    return true;
+            }
+            return false;
+        };
+        QStringList seen;
+        for (const GridCell &c : grid.cells) {
+            if (!c.text.isEmpty())
+                seen << c.text;
+            const Frame &f = g.looks()[c.look].frame;
+            if (c.text == QLatin1String("Due"))
+                QVERIFY2(!f.left && !f.right, "a rule across a merged cell drew on it");
+        }
+        seen.sort();
+        QStringList expected = texts;
+        expected << QStringLiteral("Due");
+        expected.sort();
+        QCOMPARE(seen, expected);
+        // The box's top and bottom edges are drawn along its whole width.
+        const QRectF boxRect = doc.find(0, "box").first()->rect;
+        const double top = boxRect.top(), bottom = boxRect.bottom();
+        int columns = 0;
+        for (int c = 0; c < g.columnCount(); ++c) {
+            if (colX(c) < boxRect.left() - 0.05 || colX(c) >= boxRect.right() - 0.05)
+                continue;
+            ++columns;
+            QVERIFY2(drawnAt(top, c), qPrintable(QString("top edge missing over column %1").arg(c)));
+            QVERIFY2(drawnAt(bottom, c), qPrintable(QString("bottom edge missing over column %1").arg(c)));
+        }
+        QVERIFY(columns >= 2);
+    }
+
     void stoppedOrFailedExportLeavesNoFile_data()
     {
         QTest::addColumn<int>("format");
