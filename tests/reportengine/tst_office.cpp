@@ -148,6 +148,30 @@ QVector<int> groupHeaderRange(const Document &doc)
 
 } // namespace
 
+// One object of a hand-made template band.
+ReportObject object(const QString &name, ObjectKind kind, const QString &text, const QRectF &rect)
+{
+    ReportObject o;
+    o.name = name;
+    o.kind = kind;
+    o.text = text;
+    o.rect = rect;
+    return o;
+}
+
+// A template of one title band of the given height holding the objects.
+Template titleBand(double height, const QVector<ReportObject> &objects)
+{
+    Template t;
+    Band b;
+    b.kind = BandKind::ReportTitle;
+    b.height = height;
+    for (const ReportObject &o : objects)
+        b.objects << o;
+    t.bands << b;
+    return t;
+}
+
 class TstOffice : public QObject {
     Q_OBJECT
 private slots:
@@ -368,24 +392,11 @@ private slots:
         // A caption laid across the top edge of a framed box (the detailed
         // report's employee block) takes the free rows above the box; the
         // value inside the box shares the box's cell.
-        Template t;
-        Band b;
-        b.kind = BandKind::ReportTitle;
-        b.height = 20;
-        ReportObject box;
-        box.name = QStringLiteral("box");
-        box.kind = ObjectKind::RoundRect;
-        box.rect = QRectF(0, 4, 90, 12);
-        ReportObject caption;
-        caption.name = QStringLiteral("caption");
-        caption.text = QStringLiteral("Employee NO.");
-        caption.rect = QRectF(20, 1.5, 50, 5);
-        ReportObject value;
-        value.name = QStringLiteral("value");
-        value.text = QStringLiteral("1001");
-        value.rect = QRectF(1.5, 7.5, 87, 8);
-        b.objects << box << caption << value;
-        t.bands << b;
+        const Template t = titleBand(
+            20, {object(QStringLiteral("box"), ObjectKind::RoundRect, QString(), QRectF(0, 4, 90, 12)),
+                 object(QStringLiteral("caption"), ObjectKind::Text, QStringLiteral("Employee NO."),
+                        QRectF(20, 1.5, 50, 5)),
+                 object(QStringLiteral("value"), ObjectKind::Text, QStringLiteral("1001"), QRectF(1.5, 7.5, 87, 8))});
         const Document doc = layoutReport(t, 0, ValueCallback());
         PageGridder g(doc);
         const PageGrid grid = g.page(0);
@@ -404,34 +415,15 @@ private slots:
         // Each keeps a cell of its own; the box's outline becomes the sides
         // of the cells along its edges, and a rule inside the box does not
         // draw on a merged cell that lies across it.
-        Template t;
-        Band b;
-        b.kind = BandKind::ReportTitle;
-        b.height = 30;
-        ReportObject box;
-        box.name = QStringLiteral("box");
-        box.kind = ObjectKind::Rect;
-        box.rect = QRectF(0, 0, 80, 24);
-        b.objects << box;
         const QStringList texts = {QStringLiteral("Delays :"), QStringLiteral("v1"), QStringLiteral("Absences :"),
                                    QStringLiteral("v2")};
-        for (int i = 0; i < texts.size(); ++i) {
-            ReportObject o;
-            o.name = QStringLiteral("t%1").arg(i);
-            o.text = texts[i];
-            o.rect = QRectF(i % 2 ? 40 : 2, 2 + (i / 2) * 8, 36, 6);
-            b.objects << o;
-        }
-        ReportObject due;   // across the rule below
-        due.name = QStringLiteral("due");
-        due.text = QStringLiteral("Due");
-        due.rect = QRectF(2, 18, 76, 5);
-        ReportObject rule;
-        rule.name = QStringLiteral("rule");
-        rule.kind = ObjectKind::Line;
-        rule.rect = QRectF(39, 1, 0, 22);
-        b.objects << due << rule;
-        t.bands << b;
+        QVector<ReportObject> objects{object(QStringLiteral("box"), ObjectKind::Rect, QString(), QRectF(0, 0, 80, 24))};
+        for (int i = 0; i < texts.size(); ++i)
+            objects << object(QStringLiteral("t%1").arg(i), ObjectKind::Text, texts[i],
+                              QRectF(i % 2 ? 40 : 2, 2 + (i / 2) * 8, 36, 6));
+        objects << object(QStringLiteral("due"), ObjectKind::Text, QStringLiteral("Due"), QRectF(2, 18, 76, 5))
+                << object(QStringLiteral("rule"), ObjectKind::Line, QString(), QRectF(39, 1, 0, 22));
+        const Template t = titleBand(30, objects);
         const Document doc = layoutReport(t, 0, ValueCallback());
         PageGridder g(doc);
         const PageGrid grid = g.page(0);
