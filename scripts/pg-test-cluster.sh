@@ -8,6 +8,8 @@
 # The server runs as the calling user, or as "postgres" when called as root
 # (PostgreSQL refuses to run as root). Trust authentication is safe here: the
 # socket lives in a private folder and nothing listens on the network.
+# The cluster's locale is C unless ATT_PG_LOCALE names another (a production
+# database usually has a language's collation: ATT_PG_LOCALE=en_US.UTF-8).
 set -euo pipefail
 
 cmd="${1:-}"
@@ -43,7 +45,7 @@ start)
   fi
   chmod 700 "$dir"
   user="$(as_owner id -un)"
-  if ! as_owner "$bindir/initdb" -D "$dir/data" -U "$user" -A trust -E UTF8 --locale=C --no-sync \
+  if ! as_owner "$bindir/initdb" -D "$dir/data" -U "$user" -A trust -E UTF8 --locale="${ATT_PG_LOCALE:-C}" --no-sync \
         >"$dir/initdb.log" 2>&1; then
     echo "[pg] initdb failed:" >&2
     cat "$dir/initdb.log" >&2
