@@ -241,7 +241,18 @@ CREATE TABLE terminals(
   last_report TEXT NOT NULL DEFAULT ''
 );
 )sql";
-        return std::vector<std::string>{v1, v2};
+        // Version 3: times and days are ISO texts, whose byte order is their
+        // order in time: compared byte by byte ("C") they need none of the
+        // database's language collation, which made the report's range
+        // reads and the imports a third slower in an en_US.UTF-8 database.
+        std::string v3;
+        for (const char* t : {"permissions", "loans", "discounts", "rewards"})
+            v3 += std::string("ALTER TABLE ") + t + " ALTER COLUMN entry_date TYPE TEXT COLLATE \"C\";\n";
+        v3 += "ALTER TABLE holidays ALTER COLUMN first_day TYPE TEXT COLLATE \"C\", "
+              "ALTER COLUMN last_day TYPE TEXT COLLATE \"C\";\n"
+              "ALTER TABLE emp_vacations ALTER COLUMN start_date TYPE TEXT COLLATE \"C\";\n"
+              "ALTER TABLE movements ALTER COLUMN at TYPE TEXT COLLATE \"C\";\n";
+        return std::vector<std::string>{v1, v2, v3};
     }();
     return m;
 }

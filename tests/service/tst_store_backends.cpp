@@ -319,6 +319,19 @@ private slots:
         QCOMPARE(data.employees[0].eval.movements.size(), size_t(1));
         QCOMPARE(att::attendance::isoDate(data.employees[1].eval.firstDay), std::string("2026-02-01"));
         QCOMPARE(att::attendance::isoDate(data.employees[0].eval.firstDay), std::string("2026-03-01"));
+        // On PostgreSQL the time and day texts compare byte by byte, whatever
+        // the database's language collation.
+        if (be->kind == QLatin1String("postgresql")) {
+            db->read([&](Sql& sql) {
+                const Rows cols = sql.query(
+                    "SELECT table_name, column_name, coalesce(collation_name, '') FROM information_schema.columns "
+                    "WHERE table_schema = current_schema() AND column_name IN "
+                    "('at', 'entry_date', 'first_day', 'last_day', 'start_date') ORDER BY 1, 2");
+                QCOMPARE(cols.size(), size_t(8));
+                for (const auto& c : cols)
+                    QVERIFY2(c.text(2) == "C", qPrintable(QString::fromStdString(c.text(0) + "." + c.text(1))));
+            });
+        }
     }
 };
 
