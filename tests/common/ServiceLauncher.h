@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/prctl.h>
+
 #include "tests/common/PgTestDb.h"
 
 #include <memory>
@@ -94,6 +96,9 @@ public:
         }
         proc_->setProgram(executable());
         proc_->setArguments(args);
+        // A test that crashes takes its service with it instead of leaving it
+        // listening (and holding its database) after the run.
+        proc_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         proc_->start();
         if (!proc_->waitForStarted(5000)) {
             log_ += "cannot start " + executable() + "\n";
