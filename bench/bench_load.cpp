@@ -16,6 +16,7 @@
 // them; the exit code is 1 when a write is missing or a request failed, and
 // the first failure of each kind is shown on standard error).
 
+#include "bench/support/ServiceProcess.h"
 #include "service/store/Passwords.h"
 
 #include <httplib.h>
@@ -43,52 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string kApi = "/api/ATT_API/";
 const std::string kSerial = "LOAD-TERMINAL-1";
-
-struct Instance {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-// Starts the service and reads the port it listens on from its first line.
-// Its standard error goes to logFile.
-Instance startInstance(const std::string& exe, const std::vector<std::string>& args, const std::string& logFile)
-{
-    int out[2];
-    if (pipe(out) != 0) {
-        perror("pipe");
-        std::exit(1);
-    }
-    Instance s;
-    s.pid = fork();
-    if (s.pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        if (FILE* log = fopen(logFile.c_str(), "w"))
-            dup2(fileno(log), 2);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        perror("exec");
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const size_t at = line.find("127.0.0.1:");
-    if (at == std::string::npos) {
-        fprintf(stderr, "service did not start: %s\n", line.c_str());
-        std::exit(1);
-    }
-    s.port = std::atoi(line.c_str() + at + 10);
-    return s;
-}
 
 enum Kind { ReadList, WriteHoliday, PushPunch, DailyReport, KindCount };
 const char* const kKindNames[] = {"read list", "write holiday", "terminal push", "daily report"};
@@ -163,7 +118,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dataDir = tmpl;
-    std::vector<Instance> svc;
+    std::vector<SpawnedService> svc;
     for (int i = 0; i < instances; ++i) {
         std::vector<std::string> args{"--listen", "127.0.0.1:0", "--data", dataDir + "/i" + std::to_string(i),
                                       "--quiet"};
@@ -173,10 +128,10 @@ int main(int argc, char** argv)
             args.push_back("--store");
             args.push_back(storeUrl);
         }
-        svc.push_back(startInstance(exe, args, dataDir + "/i" + std::to_string(i) + ".log"));
+        svc.push_back(spawnService(exe, args, dataDir + "/i" + std::to_string(i) + ".log", 60));
     }
     auto stopAll = [&](bool showLogs) {
-        for (const Instance& s : svc) {
+        for (const SpawnedService& s : svc) {
             kill(s.pid, SIGTERM);
             waitpid(s.pid, nullptr, 0);
         }
@@ -240,7 +195,7 @@ int main(int argc, char** argv)
     for (int c = 0; c < clients; ++c) {
         pool.emplace_back([&, c] {
             ClientResult& r = results[static_cast<size_t>(c)];
-            const Instance& inst = svc[static_cast<size_t>(c % instances)];
+            const SpawnedService& inst = svc[static_cast<size_t>(c % instances)];
             httplib::Client cli("127.0.0.1", inst.port);
             cli.set_keep_alive(true);
             cli.set_read_timeout(60, 0);
@@ -346,7 +301,7 @@ int main(int argc, char** argv)
         for (auto& p : r.punches)
             ++punchesByCode[p.first];
     }
-    for (const Instance& inst : svc) {
+    for (const SpawnedService& inst : svc) {
         httplib::Client cli("127.0.0.1", inst.port);
         cli.set_read_timeout(120, 0);
         auto list = cli.Get((kApi + "getHolidays.php" + query).c_str());

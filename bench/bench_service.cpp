@@ -10,6 +10,7 @@
 // slowest request, for 1 and 50 clients on the service's default threads.
 // The getBranch.php rows are the 1,000-row list rate.
 
+#include "bench/support/ServiceProcess.h"
 #include "service/store/Passwords.h"
 
 #include <httplib.h>
@@ -32,9 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Service {
-    pid_t pid = -1;
-    int port = 0;
+struct Service : SpawnedService {
     std::string dataDir;
 };
 
@@ -47,34 +46,8 @@ Service startService(const std::string& exe)
         std::exit(1);
     }
     s.dataDir = tmpl;
-    int out[2];
-    if (pipe(out) != 0) {
-        perror("pipe");
-        std::exit(1);
-    }
-    s.pid = fork();
-    if (s.pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(exe.c_str(), exe.c_str(), "--listen", "127.0.0.1:0", "--data", s.dataDir.c_str(), "--seed-demo",
-              "--quiet", static_cast<char*>(nullptr));
-        perror("exec");
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const size_t at = line.find("127.0.0.1:");
-    if (at == std::string::npos) {
-        fprintf(stderr, "service did not start: %s\n", line.c_str());
-        std::exit(1);
-    }
-    s.port = std::atoi(line.c_str() + at + 10);
+    static_cast<SpawnedService&>(s) =
+        spawnService(exe, {"--listen", "127.0.0.1:0", "--data", s.dataDir, "--seed-demo", "--quiet"}, {}, 30);
     return s;
 }
 

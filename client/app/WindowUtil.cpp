@@ -1,7 +1,9 @@
 #include "client/app/WindowUtil.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace WindowUtil {
@@ -29,6 +31,21 @@ QLabel* titleLabel(const QString& name, const QString& text, int larger, QWidget
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+QTreeWidget* recordList(int columns, QWidget* parent)
+{
+    auto* lv1 = new QTreeWidget(parent);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setColumnCount(columns);
+    lv1->setRootIsDecorated(false);
+    lv1->setUniformRowHeights(true);
+    lv1->setAlternatingRowColors(true);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->header()->setStretchLastSection(false);
+    return lv1;
 }
 
 } // namespace WindowUtil

@@ -1,9 +1,6 @@
 #include "client/records/LookupWindows.h"
 
-namespace {
-
-// The two names every lookup list has.
-QList<Field> nameFields()
+QList<Field> lookupNameFields()
 {
     return {
         Field::text(QStringLiteral("edt2"), QStringLiteral("P01"))
@@ -24,6 +21,8 @@ QList<Field> nameFields()
             .panel(QStringLiteral("LP03"), "انجليزي", "English"),
     };
 }
+
+namespace {
 
 RecordListSpec lookupSpec(const char* entity, const char* word, const char* ar, const char* en)
 {
@@ -46,7 +45,7 @@ RecordListSpec lookupSpec(const char* entity, const char* word, const char* ar, 
 TBranch::TBranch(QWidget* parent) : RecordListWindow(parent)
 {
     setObjectName(QStringLiteral("TBranch"));
-    QList<Field> fields = nameFields();
+    QList<Field> fields = lookupNameFields();
     // Carried, never shown or changed here: an insert sends them empty.
     fields << Field::hidden(QStringLiteral("Edit1"), QStringLiteral("P03")).max(32767).column(3, 0)
            << Field::hidden(QStringLiteral("Edit2"), QStringLiteral("P04")).max(32767).column(4, 0)
@@ -57,17 +56,17 @@ TBranch::TBranch(QWidget* parent) : RecordListWindow(parent)
 TJobs::TJobs(QWidget* parent) : RecordListWindow(parent)
 {
     setObjectName(QStringLiteral("TJobs"));
-    build(lookupSpec("JOBS", "Jobs", "الوظائف", "Jobs"), nameFields());
+    build(lookupSpec("JOBS", "Jobs", "الوظائف", "Jobs"), lookupNameFields());
 }
 
 TSections::TSections(QWidget* parent) : RecordListWindow(parent)
 {
     setObjectName(QStringLiteral("TSections"));
-    build(lookupSpec("SECTION", "Section", "الاقسام", "Sections"), nameFields());
+    build(lookupSpec("SECTION", "Section", "الاقسام", "Sections"), lookupNameFields());
 }
 
 TNamesVacation::TNamesVacation(QWidget* parent) : RecordListWindow(parent)
 {
     setObjectName(QStringLiteral("TNamesVacation"));
-    build(lookupSpec("VACATION", "Vacation", "اسماء الإجازات", "Vacations Names"), nameFields());
+    build(lookupSpec("VACATION", "Vacation", "اسماء الإجازات", "Vacations Names"), lookupNameFields());
 }

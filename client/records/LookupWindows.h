@@ -5,6 +5,10 @@
 // nor changes (P03..P05), loaded with the row and sent back unchanged with an update.
 #include "client/records/RecordListWindow.h"
 
+// The Arabic and English name boxes every lookup list has (edt2, edt3 as P01, P02, list
+// columns 1 and 2); the work groups window has them too.
+QList<Field> lookupNameFields();
+
 class TBranch : public RecordListWindow {
     Q_OBJECT
 public:

@@ -236,17 +236,8 @@ void RecordListWindow::build(const RecordListSpec& spec, const QList<Field>& fie
     strip->addStretch(1);
     root_->addWidget(headerStrip);
 
-    lv1 = new QTreeWidget(this);
-    lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setColumnCount(columns);
+    lv1 = WindowUtil::recordList(columns, this);
     lv1->setHeaderHidden(true);
-    lv1->setRootIsDecorated(false);
-    lv1->setUniformRowHeights(true);
-    lv1->setAlternatingRowColors(true);
-    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
-    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lv1->header()->setStretchLastSection(false);
     lv1->viewport()->installEventFilter(this);
     root_->addWidget(lv1, 1);
     connect(lv1, &QTreeWidget::itemClicked, this, [this] { lv1Click(); });

@@ -90,17 +90,8 @@ TAddFPManule::TAddFPManule(QWidget* parent) : QWidget(parent)
     top->addWidget(btn5, 0, 6);
     root->addLayout(top);
 
-    lv1 = new QTreeWidget(this);
-    lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setColumnCount(ColCount);
-    lv1->setRootIsDecorated(false);
-    lv1->setUniformRowHeights(true);
-    lv1->setAlternatingRowColors(true);
-    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
-    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1 = WindowUtil::recordList(ColCount, this);
     lv1->setLayoutDirection(Qt::LeftToRight);
-    lv1->header()->setStretchLastSection(false);
     root->addWidget(lv1, 1);
     connect(lv1, &QTreeWidget::itemSelectionChanged, this, &TAddFPManule::lv1Click);
 

@@ -4,6 +4,7 @@
 
 #include "client/app/Messages.h"
 #include "client/app/Windows.h"
+#include "client/records/LookupWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,24 +37,7 @@ RecordListSpec workGroupSpec()
 
 QList<Field> workGroupFields()
 {
-    QList<Field> f{
-        Field::text(QStringLiteral("edt2"), QStringLiteral("P01"))
-            .max(50)
-            .label("الاسم العربي : ", "Arabic name : ")
-            .hint("الاسم العربي", "Arabic name")
-            .labelNamed(QStringLiteral("lbl1"))
-            .column(1, 214)
-            .panel(QStringLiteral("LP02"), "عربي", "Arabic")
-            .required()
-            .transliterateTo(QStringLiteral("edt3")),
-        Field::text(QStringLiteral("edt3"), QStringLiteral("P02"))
-            .max(50)
-            .label("الاسم الانجليزي : ", "English name : ")
-            .hint("الاسم الانجليزي", "English name")
-            .labelNamed(QStringLiteral("lbl2"))
-            .column(2, 214)
-            .panel(QStringLiteral("LP03"), "انجليزي", "English"),
-    };
+    QList<Field> f = lookupNameFields();
     // The schedule and the flag have no box of the table: the schedule lives in the
     // dialog's buffers and the flag in `chk1`, which this window places itself (so that
     // Enter in the English name is the last box and saves).

@@ -5,9 +5,9 @@
 // signed-in session. The version only makes each upload a new address, so no
 // cache shows an old logo.
 
-#include "service/http/PhotoImage.h"
 #include "service/http/RecordWrites.h"
 #include "service/http/Routes.h"
+#include "service/http/StoredPicture.h"
 
 namespace att::http {
 
@@ -15,12 +15,10 @@ namespace {
 
 Reply setLogo(const Request& req, const Session& s)
 {
-    if (imageContentType(req.contentType).empty())
+    const auto uploaded = uploadedPicture(req);
+    if (!uploaded)
         return Reply::text(word::errorData);
-    const auto picture = makeStoredPhoto(req.body, req.contentType);
-    if (!picture)
-        return Reply::text(word::errorData);
-    const std::string data = pictureToBase64(*picture);
+    const std::string& data = *uploaded;
     return writeRecord(s, [&](store::Sql& sql) {
         const auto old = sql.scalar("SELECT version FROM company_logo WHERE id = 1");
         const int64_t version = old ? old->integer() + 1 : 1;
@@ -38,12 +36,7 @@ Reply getLogo(const Request&, const Session& s)
 {
     const store::Rows rows = s.db->read(
         [](store::Sql& sql) { return sql.query("SELECT content_type, data FROM company_logo WHERE id = 1"); });
-    if (rows.empty())
-        return Reply::text(word::errorNotFound);
-    Reply r;
-    r.body = pictureFromBase64(rows.front().text(1));
-    r.contentType = rows.front().text(0);
-    return r;
+    return storedPictureReply(rows);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "service/http/EmployeePhotos.h"
 
-#include "service/http/PhotoImage.h"
 #include "service/http/RecordWrites.h"
+#include "service/http/StoredPicture.h"
 
 namespace att::http {
 
@@ -29,12 +29,10 @@ Reply setPhoto(const Request& req, const Session& s)
     const int64_t id = queryId(req);
     if (id <= 0)
         return Reply::text(word::errorData);
-    if (imageContentType(req.contentType).empty())
+    const auto uploaded = uploadedPicture(req);
+    if (!uploaded)
         return Reply::text(word::errorData);
-    const auto photo = makeStoredPhoto(req.body, req.contentType);
-    if (!photo)
-        return Reply::text(word::errorData);
-    const std::string data = pictureToBase64(*photo);
+    const std::string& data = *uploaded;
     return writeRecord(s, [&](store::Sql& sql) {
         requireRecord(sql, "employees", id);
         const auto old = sql.scalar("SELECT version FROM employee_photos WHERE emp_id = ?", {id});
@@ -56,12 +54,7 @@ Reply getPhoto(const Request& req, const Session& s)
     const store::Rows rows = s.db->read([&](store::Sql& sql) {
         return sql.query("SELECT content_type, data FROM employee_photos WHERE emp_id = ?", {id});
     });
-    if (rows.empty())
-        return Reply::text(word::errorNotFound);
-    Reply r;
-    r.body = pictureFromBase64(rows.front().text(1));
-    r.contentType = rows.front().text(0);
-    return r;
+    return storedPictureReply(rows);
 }
 
 } // namespace

@@ -310,6 +310,22 @@ public:
         }
     }
 
+    // A connection taken from the pool for a scope and given back at its end.
+    class Lease {
+    public:
+        explicit Lease(PgPool& pool) : pool_(pool), c_(pool.take()) {}
+        ~Lease() { pool_.give(std::move(c_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        PgConnection& operator*() const { return *c_; }
+        PgConnection* operator->() const { return c_.get(); }
+
+    private:
+        PgPool& pool_;
+        std::unique_ptr<PgConnection> c_;
+    };
+    Lease lease() { return Lease(*this); }
+
     void give(std::unique_ptr<PgConnection> c)
     {
         std::lock_guard<std::mutex> g(m_);
@@ -324,12 +340,7 @@ public:
     template <class F>
     void run(bool write, const std::string& prefix, F&& fn)
     {
-        auto c = take();
-        struct GiveBack {
-            PgPool& pool;
-            std::unique_ptr<PgConnection>& conn;
-            ~GiveBack() { pool.give(std::move(conn)); }
-        } back{*this, c};
+        auto c = lease();
         c->setPrefix(prefix);
         Transaction<PgConnection> tx(*c, write);
         fn(*c);
@@ -416,12 +427,7 @@ class PgStore : public Store {
 public:
     explicit PgStore(const std::string& url) : pool_(url, 24)
     {
-        auto c = pool_.take();
-        struct GiveBack {
-            PgPool& pool;
-            std::unique_ptr<PgConnection>& conn;
-            ~GiveBack() { pool.give(std::move(conn)); }
-        } back{pool_, c};
+        auto c = pool_.lease();
         migrateSchema(*c, kCatalogSchema, pgCatalogMigrations(), 0);
         // Company roles are named after the database, so that several
         // databases of one server keep theirs apart.
@@ -459,12 +465,7 @@ public:
     {
         // The catalog entry, the schema, its tables and its role in one transaction.
         std::string name;
-        auto c = pool_.take();
-        struct GiveBack {
-            PgPool& pool;
-            std::unique_ptr<PgConnection>& conn;
-            ~GiveBack() { pool.give(std::move(conn)); }
-        } back{pool_, c};
+        auto c = pool_.lease();
         c->setPrefix("SET LOCAL search_path TO " + quoteIdent(kCatalogSchema) + "; SELECT pg_advisory_xact_lock(" +
                      std::to_string(kLockSpace) + ", 0);");
         Transaction<PgConnection> tx(*c, true);
@@ -494,12 +495,7 @@ public:
             std::lock_guard<std::mutex> g(m_);
             open_.erase(dbName);
         }
-        auto c = pool_.take();
-        struct GiveBack {
-            PgPool& pool;
-            std::unique_ptr<PgConnection>& conn;
-            ~GiveBack() { pool.give(std::move(conn)); }
-        } back{pool_, c};
+        auto c = pool_.lease();
         c->setPrefix("SET LOCAL search_path TO " + quoteIdent(kCatalogSchema) + "; SELECT pg_advisory_xact_lock(" +
                      std::to_string(kLockSpace) + ", 0);");
         Transaction<PgConnection> tx(*c, true);
@@ -526,26 +522,12 @@ public:
             return nullptr;
         {
             // Made by another instance after this one started: bring it up to date.
-            auto c = pool_.take();
-            struct GiveBack {
-                PgPool& pool;
-                std::unique_ptr<PgConnection>& conn;
-                ~GiveBack() { pool.give(std::move(conn)); }
-            } back{pool_, c};
+            auto c = pool_.lease();
             migrateSchema(*c, co->dbName, pgCompanyMigrations(), co->id, roleOf(co->dbName));
         }
         auto db = std::make_shared<PgCompanyDb>(pool_, co->dbName, roleOf(co->dbName), co->id);
         std::lock_guard<std::mutex> g(m_);
         return open_.emplace(dbName, db).first->second;
-    }
-
-    bool answers() override
-    {
-        try {
-            return catalog_->read([](Sql& sql) { return sql.scalar("SELECT count(*) FROM companies").has_value(); });
-        } catch (const std::exception&) {
-            return false;
-        }
     }
 
     std::shared_ptr<CompanyDb> shared() override { return catalog_; }

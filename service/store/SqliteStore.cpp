@@ -428,15 +428,6 @@ public:
         return db;
     }
 
-    bool answers() override
-    {
-        try {
-            return catalog_->read([](Sql& sql) { return sql.scalar("SELECT count(*) FROM companies").has_value(); });
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
     std::shared_ptr<CompanyDb> shared() override { return catalog_; }
     std::string backend() const override { return "sqlite"; }
 

@@ -81,8 +81,17 @@ public:
     // The database of a catalogued company; nullptr when dbName is unknown.
     // Handles are shared and live as long as the Store.
     virtual std::shared_ptr<CompanyDb> company(const std::string& dbName) = 0;
-    // True while the store answers a small query (the health check); never throws.
-    virtual bool answers() = 0;
+    // True while the store answers a small query on its catalog (the health
+    // check); never throws.
+    virtual bool answers()
+    {
+        try {
+            const auto catalog = shared();
+            return catalog && catalog->read([](Sql& sql) { return sql.scalar("SELECT count(*) FROM companies").has_value(); });
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     // State that every instance serving this store must see alike (failed-login
     // counters and locks): tables of the catalog, reached like a company's.
     virtual std::shared_ptr<CompanyDb> shared() = 0;

@@ -50,6 +50,15 @@ void load(RecordListWindow* w, int row)
     w->lv1->setCurrentItem(w->lv1->topLevelItem(row));
     w->lv1Click();
 }
+// Loads the row, asks Delete and answers the question Yes; true once the
+// service has answered.
+bool deleteRow(RecordListWindow* w, ClientEnv* env, int row)
+{
+    load(w, row);
+    env->messages.answers = {1};
+    w->btn3->click();
+    return settle();
+}
 } // namespace
 
 class TstPeopleE2E : public DemoServiceTest {
@@ -129,10 +138,7 @@ private slots:
         QVERIFY(w->img2->hasPicture());
 
         // Delete.
-        load(w, row);
-        env->messages.answers = {1};
-        w->btn3->click();
-        QVERIFY(settle());
+        QVERIFY(deleteRow(w, env, row));
         QCOMPARE(env->messages.last(), QStringLiteral("تم حذف البيانات"));
         QVERIFY(reopen(w));
         QCOMPARE(rowOf(w, 0, id), -1);
@@ -239,10 +245,7 @@ private slots:
         w->btn2->click();
         QVERIFY(settle());
         const QString id = w->lv1->topLevelItem(listed)->text(0);
-        load(w, listed);
-        env->messages.answers = {1};
-        w->btn3->click();
-        QVERIFY(settle());
+        QVERIFY(deleteRow(w, env, listed));
         QCOMPARE(env->messages.last(), QStringLiteral("تم حذف البيانات"));
         QVERIFY(reopen(w));
         QCOMPARE(rowOf(w, 0, id), -1);
@@ -280,10 +283,7 @@ private slots:
         row = rowOf(w, 0, id);
         QCOMPARE(w->lv1->topLevelItem(row)->text(4), QStringLiteral("22/12/2026"));
 
-        load(w, row);
-        env->messages.answers = {1};
-        w->btn3->click();
-        QVERIFY(settle());
+        QVERIFY(deleteRow(w, env, row));
         QVERIFY(reopen(w));
         QCOMPARE(rowOf(w, 0, id), -1);
     }
